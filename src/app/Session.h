@@ -1,0 +1,106 @@
+#pragma once
+// One program run without widgets: settings record, the three text channels, the invoice table,
+// the period of the two pickers and every command of the window (open, load, filter, period and
+// direction actions, flag write-back, export). The window and belexa-cli both drive this class.
+#include <QDate>
+#include <QDateTime>
+#include <QObject>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+#include "grid/InvoiceTable.h"
+#include "settings/IniRecord.h"
+
+class IniStore;
+class TTxtFile;
+class UserFeedback;
+struct KalmoraDatabase;
+
+struct ExportResult {
+    bool ran = false; // false when the run was refused or failed before its first line
+    int exported = 0;
+    QString postingFile;
+    QString addressFile;
+    QStringList findings; // "Hinweis: " lines of the DATEV check
+    QString error; // non-empty when the run ended with a failure
+};
+
+class Session : public QObject {
+    Q_OBJECT
+public:
+    // The start-up stamp names the protocol and export files of the run.
+    Session(IniStore &store, TIniRecord &settings, UserFeedback &feedback,
+            const QDateTime &startTime = QDateTime::currentDateTime(), QObject *parent = nullptr);
+    ~Session() override;
+
+    // " 2021-03-05-09-07-03": blank, year, then month, day, hour, minute, second with two digits.
+    static QString fileNameStamp(const QDateTime &time);
+
+    InvoiceTable &table() { return m_table; }
+    TIniRecord &settings() { return m_settings; }
+    TTxtFile &protocolChannel() { return *m_protocol; }
+    TTxtFile &postingChannel() { return *m_posting; }
+    TTxtFile &addressChannel() { return *m_address; }
+    // Automatic accounts as the window's list shows them ("8400=Erlöse 19 %"), read at start-up.
+    const QStringList &automaticAccounts() const { return m_automaticAccounts; }
+    bool databaseOpened() const { return m_opened; }
+
+    // The two date pickers. Setting them from code runs no change handler.
+    QDate periodBegin() const { return m_periodBegin; }
+    QDate periodEnd() const { return m_periodEnd; }
+    void setPeriod(const QDate &begin, const QDate &end);
+
+    // "Rechnungen öffnen": returns true when the files were opened and the year loaded.
+    bool btnOpenDBClick();
+    void LoadReaJahr(int year, char direction);
+    void ActionBtnFilterExecute();
+
+    // Period and direction controls.
+    void ActionJanuarExecute(int month);
+    void ActionMonatAktExecute();
+    void ActionMonatPrevExecute();
+    void ActionMonatNextExecute();
+    void ActionJahrAktExecute();
+    void ActionJahrPrevExecute();
+    void ActionJahrNextExecute();
+    void DateTimePickerChange(const QDate &begin, const QDate &end);
+    void btnEingangClick();
+    void btnAusgangClick();
+
+    // DATEV flag write-back.
+    void UpdateDatevKz();
+    void UpdateDatevKzAll();
+    void ActionKZReleaseExecute();
+    void ActionKZReleaseAllExecute();
+
+    // "DATEV Export".
+    ExportResult btnDatevClick();
+
+    // "Ende": the engine's stop operation.
+    void btnCloseClick();
+
+    // Today for the period actions; tests pin it.
+    void setClock(std::function<QDateTime()> clock) { m_clock = std::move(clock); }
+    QDateTime now() const { return m_clock(); }
+
+signals:
+    void periodChanged(const QDate &begin, const QDate &end);
+    void directionChanged(char direction);
+    void buttonsEnabledChanged(bool enabled);
+
+private:
+    IniStore &m_store;
+    TIniRecord &m_settings;
+    UserFeedback &m_feedback;
+    InvoiceTable m_table;
+    std::unique_ptr<TTxtFile> m_protocol;
+    std::unique_ptr<TTxtFile> m_address;
+    std::unique_ptr<TTxtFile> m_posting;
+    std::unique_ptr<KalmoraDatabase> m_db;
+    QStringList m_automaticAccounts;
+    QDate m_periodBegin;
+    QDate m_periodEnd;
+    bool m_opened = false;
+    std::function<QDateTime()> m_clock;
+};

@@ -1,0 +1,310 @@
+#include "grid/InvoiceTable.h"
+
+#include <QFont>
+#include <algorithm>
+#include <numeric>
+
+#include "app/BelexaError.h"
+#include "settings/Regional.h"
+
+InvoiceTable::InvoiceTable(QObject *parent)
+    : QAbstractTableModel(parent)
+{
+}
+
+void InvoiceTable::clear()
+{
+    if (!m_bulk)
+        beginResetModel();
+    m_rows.clear();
+    m_rows.shrink_to_fit();
+    m_selectedRow = -1;
+    if (!m_bulk)
+        endResetModel();
+}
+
+void InvoiceTable::beginBulkUpdate()
+{
+    if (m_bulk)
+        return;
+    beginResetModel();
+    m_bulk = true;
+}
+
+void InvoiceTable::endBulkUpdate()
+{
+    if (!m_bulk)
+        return;
+    m_bulk = false;
+    endResetModel();
+}
+
+int InvoiceTable::addRow()
+{
+    const int index = rows();
+    if (!m_bulk)
+        beginInsertRows(QModelIndex(), index, index);
+    m_rows.emplace_back();
+    if (!m_bulk)
+        endInsertRows();
+    return index;
+}
+
+const InvoiceTable::Row &InvoiceTable::rowAt(int row) const
+{
+    if (row < 0 || row >= rows())
+        throw BelexaError(QStringLiteral("Zeilenindex außerhalb des gültigen Bereichs (%1)").arg(row));
+    return m_rows[size_t(row)];
+}
+
+void InvoiceTable::setCell(int column, int row, const QString &text)
+{
+    rowAt(row);
+    Row &r = m_rows[size_t(row)];
+    const QByteArray bytes = text.toUtf8();
+    const int start = column == 0 ? 0 : r.end[size_t(column - 1)];
+    const int oldLength = r.end[size_t(column)] - start;
+    const int delta = int(bytes.size()) - oldLength;
+    if (r.data.size() + delta > 0xFFFF)
+        throw BelexaError(QStringLiteral("Zeile %1 ist zu lang für die Tabelle").arg(row));
+    r.data.replace(start, oldLength, bytes);
+    for (int c = column; c < InvoiceColumnCount; ++c)
+        r.end[size_t(c)] = quint16(r.end[size_t(c)] + delta);
+    if (!m_bulk) {
+        const QModelIndex idx = index(row, column);
+        emit dataChanged(idx, idx);
+    }
+}
+
+QByteArray InvoiceTable::cellBytes(int column, int row) const
+{
+    const Row &r = rowAt(row);
+    if (column < 0 || column >= InvoiceColumnCount)
+        throw BelexaError(QStringLiteral("Spaltenindex außerhalb des gültigen Bereichs (%1)").arg(column));
+    const int start = column == 0 ? 0 : r.end[size_t(column - 1)];
+    return QByteArray::fromRawData(r.data.constData() + start, r.end[size_t(column)] - start);
+}
+
+QString InvoiceTable::cellText(int column, int row) const
+{
+    const QByteArray bytes = cellBytes(column, row);
+    return QString::fromUtf8(bytes.constData(), bytes.size());
+}
+
+qint64 InvoiceTable::cellInteger(int column, int row) const
+{
+    const QString text = cellText(column, row);
+    bool ok = false;
+    const qint64 value = text.trimmed().toLongLong(&ok);
+    if (!ok)
+        throw ConversionError(QStringLiteral("''%1'' ist kein gültiger Integer-Wert").arg(text));
+    return value;
+}
+
+double InvoiceTable::cellNumber(int column, int row) const
+{
+    const QString text = cellText(column, row);
+    bool ok = false;
+    const double value = Regional::textToNumber(text, &ok);
+    if (!ok)
+        throw ConversionError(QStringLiteral("'%1' ist kein gültiger Gleitkommawert").arg(text));
+    return value;
+}
+
+QDate InvoiceTable::cellDate(int column, int row) const
+{
+    const QString text = cellText(column, row);
+    if (text.isEmpty())
+        return QDate(1899, 12, 30);
+    const QDate date = Regional::textToDate(text);
+    if (!date.isValid())
+        throw ConversionError(QStringLiteral("'%1' ist keine gültige Datums- und Uhrzeitangabe").arg(text));
+    return date;
+}
+
+void InvoiceTable::setSelectedRow(int row)
+{
+    if (row < -1 || row >= rows())
+        throw BelexaError(QStringLiteral("Zeilenindex außerhalb des gültigen Bereichs (%1)").arg(row));
+    if (row == m_selectedRow)
+        return;
+    m_selectedRow = row;
+    emit selectedRowChanged(row);
+}
+
+void InvoiceTable::recomputeFooter()
+{
+    InvoiceFooter footer;
+    const auto amount = [this](int column, int row) {
+        bool ok = false;
+        const double value = Regional::textToNumber(cellText(column, row), &ok);
+        return ok ? value : 0.0;
+    };
+    for (int row = 0; row < rows(); ++row) {
+        if (!m_rows[size_t(row)].visible)
+            continue;
+        ++footer.visibleCount;
+        footer.netto += amount(colReaNetto, row);
+        footer.steuer += amount(colReaSteuerWert, row);
+        footer.brutto += amount(colReaBrutto, row);
+    }
+    m_footer = footer;
+    emit footerChanged();
+}
+
+namespace {
+// Sort key of one cell by the column's value kind; texts that do not convert sort first.
+struct SortKey {
+    bool valid = false;
+    double number = 0.0;
+    QString text;
+};
+} // namespace
+
+void InvoiceTable::sortByColumn(int column, Qt::SortOrder order)
+{
+    if (column < 0 || column >= InvoiceColumnCount || rows() < 2)
+        return;
+    const ValueKind kind = invoiceColumns()[size_t(column)].kind;
+    std::vector<SortKey> keys(m_rows.size());
+    for (int row = 0; row < rows(); ++row) {
+        SortKey &key = keys[size_t(row)];
+        const QString text = cellText(column, row);
+        switch (kind) {
+        case ValueKind::Integer: {
+            const qint64 v = text.trimmed().toLongLong(&key.valid);
+            key.number = double(v);
+            break;
+        }
+        case ValueKind::Amount:
+            key.number = Regional::textToNumber(text, &key.valid);
+            break;
+        case ValueKind::Date: {
+            const QDate d = Regional::textToDate(text);
+            key.valid = d.isValid();
+            key.number = key.valid ? double(d.toJulianDay()) : 0.0;
+            break;
+        }
+        default:
+            key.valid = true;
+            key.text = text;
+        }
+    }
+    std::vector<int> order_(m_rows.size());
+    std::iota(order_.begin(), order_.end(), 0);
+    const bool textual = kind == ValueKind::Text || kind == ValueKind::Direction || kind == ValueKind::Flag;
+    std::stable_sort(order_.begin(), order_.end(), [&](int a, int b) {
+        const SortKey &ka = keys[size_t(order == Qt::AscendingOrder ? a : b)];
+        const SortKey &kb = keys[size_t(order == Qt::AscendingOrder ? b : a)];
+        if (ka.valid != kb.valid)
+            return !ka.valid;
+        if (textual)
+            return QString::localeAwareCompare(ka.text, kb.text) < 0;
+        return ka.number < kb.number;
+    });
+    emit layoutAboutToBeChanged();
+    const int selected = m_selectedRow;
+    std::vector<Row> sorted;
+    sorted.reserve(m_rows.size());
+    int newSelected = -1;
+    for (size_t i = 0; i < order_.size(); ++i) {
+        if (order_[i] == selected)
+            newSelected = int(i);
+        sorted.push_back(std::move(m_rows[size_t(order_[i])]));
+    }
+    m_rows = std::move(sorted);
+    const QModelIndexList oldPersistent = persistentIndexList();
+    QModelIndexList newPersistent;
+    std::vector<int> newIndexOf(order_.size());
+    for (size_t i = 0; i < order_.size(); ++i)
+        newIndexOf[size_t(order_[i])] = int(i);
+    for (const QModelIndex &idx : oldPersistent)
+        newPersistent.append(index(newIndexOf[size_t(idx.row())], idx.column()));
+    changePersistentIndexList(oldPersistent, newPersistent);
+    emit layoutChanged();
+    m_selectedRow = -1;
+    setSelectedRow(newSelected);
+}
+
+QColor InvoiceTable::rowBackground(int row)
+{
+    return row % 2 == 0 ? QColor(EvenRowTint) : QColor();
+}
+
+QColor InvoiceTable::rowTextColor(int row) const
+{
+    bool ok = false;
+    const qint64 flag = cellText(colReaDatev_KZ, row).trimmed().toLongLong(&ok);
+    if (!ok)
+        return QColor();
+    switch (flag) {
+    case 0: return QColor(FlagColor0);
+    case 1: return QColor(FlagColor1);
+    case 2: return QColor(FlagColor2);
+    default: return QColor();
+    }
+}
+
+int InvoiceTable::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : rows();
+}
+
+int InvoiceTable::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : InvoiceColumnCount;
+}
+
+QVariant InvoiceTable::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= rows())
+        return {};
+    const int column = index.column();
+    const int row = index.row();
+    switch (role) {
+    case Qt::DisplayRole:
+        if (column == colReaFktBetreff) {
+            // The memo cell shows its lines side by side in the single-line row.
+            QString text = cellText(column, row);
+            text.replace(QLatin1String("\r\n"), QLatin1String(" | "));
+            if (text.endsWith(QLatin1String(" | ")))
+                text.chop(3);
+            return text;
+        }
+        return cellText(column, row);
+    case Qt::ToolTipRole:
+        return column == colReaFktBetreff ? QVariant(cellText(column, row).trimmed()) : QVariant();
+    case Qt::TextAlignmentRole:
+        return invoiceColumns()[size_t(column)].rightAligned ? int(Qt::AlignRight | Qt::AlignVCenter)
+                                                              : int(Qt::AlignLeft | Qt::AlignVCenter);
+    case Qt::FontRole:
+        if (invoiceColumns()[size_t(column)].bold) {
+            QFont font;
+            font.setBold(true);
+            return font;
+        }
+        return {};
+    case Qt::BackgroundRole: {
+        const QColor c = rowBackground(row);
+        return c.isValid() ? QVariant(c) : QVariant();
+    }
+    case Qt::ForegroundRole: {
+        const QColor c = rowTextColor(row);
+        return c.isValid() ? QVariant(c) : QVariant();
+    }
+    default:
+        return {};
+    }
+}
+
+QVariant InvoiceTable::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || section < 0 || section >= InvoiceColumnCount)
+        return QAbstractTableModel::headerData(section, orientation, role);
+    if (role == Qt::DisplayRole)
+        return invoiceColumnCaption(section);
+    if (role == Qt::TextAlignmentRole)
+        return invoiceColumns()[size_t(section)].rightAligned ? int(Qt::AlignRight | Qt::AlignVCenter)
+                                                               : int(Qt::AlignLeft | Qt::AlignVCenter);
+    return {};
+}

@@ -1,0 +1,90 @@
+#pragma once
+// The invoice rows: the only in-memory store of loaded invoices. Every cell is text; other parts
+// read cells back by column index and row index as text, integer, number or date. The view shows
+// this model; export, flag write-back, copy and journal never look at screen positions.
+#include <QAbstractTableModel>
+#include <QByteArray>
+#include <QColor>
+#include <QDate>
+#include <array>
+#include <vector>
+
+#include "grid/InvoiceColumns.h"
+
+struct InvoiceFooter {
+    int visibleCount = 0;
+    double netto = 0.0;
+    double steuer = 0.0;
+    double brutto = 0.0;
+};
+
+class InvoiceTable : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    static constexpr QRgb EvenRowTint = qRgb(237, 243, 254);
+    static constexpr QRgb FlagColor0 = qRgb(0, 0, 0);
+    static constexpr QRgb FlagColor1 = qRgb(128, 0, 0);
+    static constexpr QRgb FlagColor2 = qRgb(255, 0, 0);
+
+    explicit InvoiceTable(QObject *parent = nullptr);
+
+    // Rows
+    void clear();
+    void beginBulkUpdate(); // no per-row notifications until endBulkUpdate
+    void endBulkUpdate();
+    int addRow();
+    int rows() const { return int(m_rows.size()); }
+    void reserve(int rowCount) { m_rows.reserve(size_t(rowCount)); }
+
+    // Cells
+    void setCell(int column, int row, const QString &text);
+    QString cellText(int column, int row) const;
+    // Read-back under the regional settings; throw ConversionError with the German message.
+    qint64 cellInteger(int column, int row) const;
+    double cellNumber(int column, int row) const;
+    QDate cellDate(int column, int row) const; // empty text: 30.12.1899
+
+    // Visibility and selection
+    bool rowVisible(int row) const { return m_rows.at(size_t(row)).visible; }
+    void setRowVisible(int row, bool visible) { m_rows.at(size_t(row)).visible = visible; }
+    void notifyVisibilityChanged() { emit visibilityChanged(); }
+    int selectedRow() const { return m_selectedRow; }
+    void setSelectedRow(int row);
+
+    // Footer over the visible rows, recomputed only when asked (end of a load, end of a filter run).
+    void recomputeFooter();
+    const InvoiceFooter &footer() const { return m_footer; }
+
+    // Sorting by the column's value kind; rows are physically reordered (their index changes).
+    void sortByColumn(int column, Qt::SortOrder order);
+
+    // Colour rules of the drawing hooks.
+    static QColor rowBackground(int row);
+    QColor rowTextColor(int row) const; // invalid: unchanged
+
+    // QAbstractTableModel
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    void sort(int column, Qt::SortOrder order) override { sortByColumn(column, order); }
+
+signals:
+    void visibilityChanged();
+    void footerChanged();
+    void selectedRowChanged(int row);
+
+private:
+    struct Row {
+        QByteArray data; // UTF-8 cell texts back to back
+        std::array<quint16, InvoiceColumnCount> end{}; // end offset of each cell in data
+        bool visible = true;
+    };
+    QByteArray cellBytes(int column, int row) const;
+    const Row &rowAt(int row) const;
+
+    std::vector<Row> m_rows;
+    int m_selectedRow = -1;
+    bool m_bulk = false;
+    InvoiceFooter m_footer;
+};

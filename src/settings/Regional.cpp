@@ -1,0 +1,130 @@
+#include "settings/Regional.h"
+
+#include <QLocale>
+#include <cmath>
+
+namespace Regional {
+
+QString shortDateFormat()
+{
+    QString format = QLocale().dateFormat(QLocale::ShortFormat);
+    if (!format.contains(QLatin1String("yyyy")))
+        format.replace(QLatin1String("yy"), QLatin1String("yyyy"));
+    return format;
+}
+
+QString dateToText(const QDate &date)
+{
+    return QLocale().toString(date, shortDateFormat());
+}
+
+namespace {
+struct DatePattern {
+    QString format;
+    // Order of the three fields in the text: 'd', 'M', 'y'.
+    char order[3] = {'d', 'M', 'y'};
+};
+
+DatePattern parsePattern(const QString &format)
+{
+    DatePattern pattern;
+    pattern.format = format;
+    int n = 0;
+    QChar last;
+    for (QChar c : format) {
+        if ((c == u'd' || c == u'M' || c == u'y') && c != last && n < 3)
+            pattern.order[n++] = char(c.unicode());
+        last = c;
+    }
+    return pattern;
+}
+} // namespace
+
+QDate textToDate(QStringView text)
+{
+    // Cached per format: the locale does not change while the program runs, but tests may pin one.
+    thread_local QString cachedFormat;
+    thread_local DatePattern pattern;
+    const QString format = shortDateFormat();
+    if (format != cachedFormat) {
+        cachedFormat = format;
+        pattern = parsePattern(format);
+    }
+    int values[3] = {0, 0, 0};
+    int digits[3] = {0, 0, 0};
+    int field = 0;
+    bool inNumber = false;
+    for (QChar c : text) {
+        if (c.isDigit() && c.unicode() < 128) {
+            if (field >= 3)
+                return {};
+            values[field] = values[field] * 10 + (c.unicode() - '0');
+            if (++digits[field] > 4)
+                return {};
+            inNumber = true;
+        } else {
+            if (!inNumber || c.isSpace())
+                return {};
+            inNumber = false;
+            ++field;
+        }
+    }
+    if (!inNumber || field != 2)
+        return {};
+    int day = 0, month = 0, year = 0;
+    for (int i = 0; i < 3; ++i) {
+        switch (pattern.order[i]) {
+        case 'd': day = values[i]; break;
+        case 'M': month = values[i]; break;
+        default:
+            if (digits[i] != 4)
+                return {};
+            year = values[i];
+        }
+    }
+    return QDate(year, month, day);
+}
+
+QChar decimalSeparator()
+{
+    const QString sep = QLocale().decimalPoint();
+    return sep.isEmpty() ? QChar(u'.') : sep.at(0);
+}
+
+QString fixed2(double value)
+{
+    if (std::fabs(value) >= 1e12) {
+        QLocale locale;
+        locale.setNumberOptions(QLocale::OmitGroupSeparator);
+        return locale.toString(value, 'E', 14);
+    }
+    QString text = QString::number(value, 'f', 2);
+    if (text == QLatin1String("-0.00"))
+        text = QStringLiteral("0.00");
+    const QChar sep = decimalSeparator();
+    if (sep != u'.')
+        text.replace(u'.', sep);
+    return text;
+}
+
+double textToNumber(QStringView text, bool *ok)
+{
+    QLocale locale;
+    locale.setNumberOptions(QLocale::RejectGroupSeparator);
+    bool converted = false;
+    const double value = locale.toDouble(text.trimmed(), &converted);
+    if (ok)
+        *ok = converted;
+    return converted ? value : 0.0;
+}
+
+QString groupedAmount(double value)
+{
+    QLocale locale;
+    locale.setNumberOptions(QLocale::DefaultNumberOptions);
+    if (std::fabs(value) < 0.005)
+        value = 0.0;
+    return locale.toString(value, 'f', 2);
+}
+
+} // namespace Regional
