@@ -18,49 +18,28 @@ QString dateToText(const QDate &date)
     return QLocale().toString(date, shortDateFormat());
 }
 
-namespace {
-struct DatePattern {
-    QString format;
-    // Order of the three fields in the text: 'd', 'M', 'y'.
-    char order[3] = {'d', 'M', 'y'};
-};
-
-DatePattern parsePattern(const QString &format)
+DateParser::DateParser(const QString &format)
 {
-    DatePattern pattern;
-    pattern.format = format;
     int n = 0;
     QChar last;
     for (QChar c : format) {
         if ((c == u'd' || c == u'M' || c == u'y') && c != last && n < 3)
-            pattern.order[n++] = char(c.unicode());
+            m_order[n++] = char(c.unicode());
         last = c;
     }
-    return pattern;
 }
-} // namespace
 
-QDate textToDate(QStringView text)
+QDate DateParser::parse(QStringView text) const
 {
-    // Cached per format: the locale does not change while the program runs, but tests may pin one.
-    thread_local QString cachedFormat;
-    thread_local DatePattern pattern;
-    const QString format = shortDateFormat();
-    if (format != cachedFormat) {
-        cachedFormat = format;
-        pattern = parsePattern(format);
-    }
     int values[3] = {0, 0, 0};
     int digits[3] = {0, 0, 0};
     int field = 0;
     bool inNumber = false;
     for (QChar c : text) {
-        if (c.isDigit() && c.unicode() < 128) {
-            if (field >= 3)
+        if (c.unicode() >= '0' && c.unicode() <= '9') {
+            if (field >= 3 || ++digits[field] > 4)
                 return {};
             values[field] = values[field] * 10 + (c.unicode() - '0');
-            if (++digits[field] > 4)
-                return {};
             inNumber = true;
         } else {
             if (!inNumber || c.isSpace())
@@ -73,7 +52,7 @@ QDate textToDate(QStringView text)
         return {};
     int day = 0, month = 0, year = 0;
     for (int i = 0; i < 3; ++i) {
-        switch (pattern.order[i]) {
+        switch (m_order[i]) {
         case 'd': day = values[i]; break;
         case 'M': month = values[i]; break;
         default:
@@ -83,6 +62,11 @@ QDate textToDate(QStringView text)
         }
     }
     return QDate(year, month, day);
+}
+
+QDate textToDate(QStringView text)
+{
+    return DateParser().parse(text);
 }
 
 QChar decimalSeparator()

@@ -10,8 +10,16 @@ namespace Regional {
 // Short date format of the locale, with a two-digit year widened to four digits (dd.MM.yyyy).
 QString shortDateFormat();
 QString dateToText(const QDate &date);
-// Parses a date in the short date format; returns an invalid date for anything else.
-// Fast path without QLocale parsing: the filter run converts one date per row.
+// Parses dates in one short date format without QLocale's general parser: the filter run
+// converts one date per row. Anything but a date of that format gives an invalid date.
+class DateParser {
+public:
+    explicit DateParser(const QString &format = shortDateFormat());
+    QDate parse(QStringView text) const;
+
+private:
+    char m_order[3] = {'d', 'M', 'y'};
+};
 QDate textToDate(QStringView text);
 
 QChar decimalSeparator();

@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds Belexa, creates demo data, runs the DATEV export on it and
+# opens the window on the same data (under Xvfb when there is no display).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/install-deps.sh
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build build -j"$(nproc)"
+demo=${DEMO_DIR:-$PWD/demo}
+year=${DEMO_YEAR:-2025}
+rm -rf "$demo/data"
+mkdir -p "$demo/datev" "$demo/protokoll" "$demo/config"
+export XDG_CONFIG_HOME="$demo/config"
+cli=build/cli/belexa-cli
+$cli make-demo "$demo/data" --invoices 400 --year "$year"
+$cli configure --data "$demo/data" --export "$demo/datev" --protocol "$demo/protokoll" \
+  --berater 29098 --mandant 55003
+$cli export --year "$year" --month 3 --direction A
+if [ -n "${CI:-}" ]; then
+  exit 0
+fi
+if [ -n "${DISPLAY:-}" ]; then
+  build/src/belexa
+else
+  echo "Kein Bildschirm gefunden: das Fenster startet unter Xvfb."
+  xvfb-run -a -s "-screen 0 1400x900x24" build/src/belexa
+fi
