@@ -3,6 +3,7 @@
 // zero filling and the trimming of fixed-width source texts.
 #include <QString>
 #include <QStringView>
+#include <algorithm>
 #include <array>
 
 // Returns text preceded by as many "0" as it is shorter than width; never cuts.
@@ -37,17 +38,19 @@ template <typename Rec, std::size_t N> void InitDatevFields(Rec &rec, const std:
 template <typename Rec, std::size_t N>
 QString JoinDatevFields(const Rec &rec, const std::array<DatevField<Rec>, N> &fields)
 {
+    // Sized once and filled in place: the export joins hundreds of fields per invoice.
     qsizetype length = qsizetype(N) - 1;
     for (const DatevField<Rec> &field : fields)
         length += (rec.*field.member).size();
-    QString line;
-    line.reserve(length);
+    QString line(length, Qt::Uninitialized);
+    QChar *out = line.data();
     bool first = true;
     for (const DatevField<Rec> &field : fields) {
         if (!first)
-            line.append(u';');
+            *out++ = u';';
         first = false;
-        line.append(rec.*field.member);
+        const QString &value = rec.*field.member;
+        out = std::copy(value.cbegin(), value.cend(), out);
     }
     return line;
 }
