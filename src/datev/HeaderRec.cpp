@@ -1,0 +1,126 @@
+#include "datev/HeaderRec.h"
+
+#include <QDate>
+#include <array>
+
+#include "datev/DatevFormat.h"
+#include "settings/IniRecord.h"
+
+namespace {
+
+const std::array<DatevField<THeaderRec>, HeaderFieldCount> &fields()
+{
+    static const std::array<DatevField<THeaderRec>, HeaderFieldCount> table {{
+        {&THeaderRec::KZ, false},
+        {&THeaderRec::VersNr, false},
+        {&THeaderRec::DatenKat, false},
+        {&THeaderRec::FormatName, false},
+        {&THeaderRec::FormatVersion, false},
+        {&THeaderRec::ErzeugtAm, false},
+        {&THeaderRec::Importiert, false},
+        {&THeaderRec::Herkunft, false},
+        {&THeaderRec::ExportiertVon, false},
+        {&THeaderRec::ImportiertVon, false},
+        {&THeaderRec::Berater, false},
+        {&THeaderRec::Mandant, false},
+        {&THeaderRec::WJBegin, false},
+        {&THeaderRec::SachKontoLang, false},
+        {&THeaderRec::DatumVon, false},
+        {&THeaderRec::DatumBis, false},
+        {&THeaderRec::Bezeichnung, false},
+        {&THeaderRec::DiktatKuerzel, false},
+        {&THeaderRec::Buchungstyp, false},
+        {&THeaderRec::RechLegungZweck, false},
+        {&THeaderRec::Festschreibung, false},
+        {&THeaderRec::WKZ, false},
+        {&THeaderRec::Reserve1, false},
+        {&THeaderRec::DerivatsKZ, false},
+        {&THeaderRec::Reserve2, false},
+        {&THeaderRec::Reserve3, false},
+        {&THeaderRec::SKR, false},
+        {&THeaderRec::BranchenLoesID, false},
+        {&THeaderRec::Reserve4, false},
+        {&THeaderRec::Reserve5, false},
+        {&THeaderRec::AnwendungInfo, false},
+    }};
+    return table;
+}
+
+QString pad2(int value)
+{
+    return AddLeadingZeros(QString::number(value), 2);
+}
+
+// YYYYMMDDHHMMSSmmm of the moment the header is built.
+QString creationStamp(const QDateTime &now)
+{
+    const QDate date = now.date();
+    const QTime time = now.time();
+    return QString::number(date.year()) + pad2(date.month()) + pad2(date.day()) + pad2(time.hour())
+        + pad2(time.minute()) + pad2(time.second()) + AddLeadingZeros(QString::number(time.msec()), 3);
+}
+
+QString businessYearStart(int year)
+{
+    return QString::number(year) + QLatin1String("0101");
+}
+
+// Values both headers share; the caller sets what differs.
+void setCommon(THeaderRec &rec, const TIniRecord &ini, const QDateTime &now)
+{
+    const QString emptyText = QStringLiteral("\"\"");
+    InitHeaderRec(rec);
+    rec.KZ = QStringLiteral("\"EXTF\"");
+    rec.VersNr = QStringLiteral("510");
+    rec.ErzeugtAm = creationStamp(now);
+    rec.Herkunft = QStringLiteral("\"KL\"");
+    rec.ExportiertVon = emptyText;
+    rec.ImportiertVon = emptyText;
+    rec.Berater = ini.Berater;
+    rec.Mandant = ini.Mandant;
+    rec.SachKontoLang = QStringLiteral("4");
+    rec.Bezeichnung = emptyText;
+    rec.DiktatKuerzel = emptyText;
+    rec.WKZ = emptyText;
+    rec.SKR = emptyText;
+    rec.Reserve5 = emptyText;
+    rec.AnwendungInfo = emptyText;
+}
+
+} // namespace
+
+void InitHeaderRec(THeaderRec &rec)
+{
+    for (const DatevField<THeaderRec> &field : fields())
+        rec.*field.member = QString();
+}
+
+void SetBuchungHeader(THeaderRec &rec, const TIniRecord &ini, const QDateTime &now)
+{
+    setCommon(rec, ini, now);
+    rec.DatenKat = QStringLiteral("21");
+    rec.FormatName = QStringLiteral("\"Buchungsstapel\"");
+    rec.FormatVersion = QStringLiteral("7");
+    rec.WJBegin = businessYearStart(ini.Jahr);
+    const QString yearMonth = QString::number(ini.Jahr) + pad2(ini.Monat);
+    rec.DatumVon = yearMonth + QLatin1String("01");
+    rec.DatumBis = yearMonth + pad2(QDate(ini.Jahr, ini.Monat, 1).daysInMonth());
+    rec.Buchungstyp = QStringLiteral("1");
+    rec.RechLegungZweck = QStringLiteral("0");
+    rec.Festschreibung = QStringLiteral("1");
+    rec.WKZ = QStringLiteral("\"EUR\"");
+}
+
+void SetAdressHeader(THeaderRec &rec, const TIniRecord &ini, const QDateTime &now)
+{
+    setCommon(rec, ini, now);
+    rec.DatenKat = QStringLiteral("16");
+    rec.FormatName = QStringLiteral("\"Debitoren/Kreditoren\"");
+    rec.FormatVersion = QStringLiteral("4");
+    rec.WJBegin = businessYearStart(now.date().year());
+}
+
+QString HeaderRecToLine(const THeaderRec &rec)
+{
+    return JoinDatevFields(rec, fields());
+}

@@ -1,0 +1,52 @@
+#pragma once
+// Line 1 of both DATEV export files: the "EXTF" header of 31 fields. Every field holds its value
+// exactly as written (text fields with their quotes).
+#include <QDateTime>
+#include <QString>
+
+struct TIniRecord;
+
+struct THeaderRec {
+    QString KZ;
+    QString VersNr;
+    QString DatenKat;
+    QString FormatName;
+    QString FormatVersion;
+    QString ErzeugtAm;
+    QString Importiert;
+    QString Herkunft;
+    QString ExportiertVon;
+    QString ImportiertVon;
+    QString Berater;
+    QString Mandant;
+    QString WJBegin;
+    QString SachKontoLang;
+    QString DatumVon;
+    QString DatumBis;
+    QString Bezeichnung;
+    QString DiktatKuerzel;
+    QString Buchungstyp;
+    QString RechLegungZweck;
+    QString Festschreibung;
+    QString WKZ;
+    QString Reserve1;
+    QString DerivatsKZ;
+    QString Reserve2;
+    QString Reserve3;
+    QString SKR;
+    QString BranchenLoesID;
+    QString Reserve4;
+    QString Reserve5;
+    QString AnwendungInfo;
+};
+
+constexpr int HeaderFieldCount = 31;
+
+// All 31 fields empty.
+void InitHeaderRec(THeaderRec &rec);
+// Header of the posting batch: period and business year from the settings' Monat and Jahr.
+void SetBuchungHeader(THeaderRec &rec, const TIniRecord &ini, const QDateTime &now);
+// Header of the business-partner file: business year from the clock.
+void SetAdressHeader(THeaderRec &rec, const TIniRecord &ini, const QDateTime &now);
+// The 31 fields joined by ";", no line end.
+QString HeaderRecToLine(const THeaderRec &rec);
