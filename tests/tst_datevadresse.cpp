@@ -115,6 +115,9 @@ private slots:
         QTest::newRow("leading blanks") << "  Musterstadt"
                                         << "\"\""
                                         << "\"Musterstadt\"";
+        QTest::newRow("blanks before the postcode") << "  12345 Musterstadt"
+                                                    << "\"12345\""
+                                                    << "\"Musterstadt\"";
         QTest::newRow("umlaut first letter") << "Ümit-Straße"
                                              << "\"\""
                                              << "\"Ümit-Straße\"";

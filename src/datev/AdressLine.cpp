@@ -7,8 +7,13 @@ namespace {
 constexpr int KurzbezeichnungLength = 15;
 }
 
-TPlzOrt SplitPlzOrt(const QString &ort)
+TPlzOrt SplitPlzOrt(const QString &text)
 {
+    // Blanks before the postcode would otherwise leave it empty and push it into the town.
+    qsizetype first = 0;
+    while (first < text.size() && text.at(first) == u' ')
+        ++first;
+    const QString ort = text.mid(first);
     if (ort.isEmpty())
         return {};
     if (ort.front().isLetter())
