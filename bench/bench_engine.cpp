@@ -123,88 +123,93 @@ int main(int argc, char **argv)
     for (int i = 0; i < count; ++i)
         probes.push_back(dateOf(static_cast<int>(random() % static_cast<unsigned>(count))));
 
-    // Through BtrCall.
-    QByteArray name = QFile::encodeName(path);
-    name.resize(Btr::KeyBufferLength, '\0');
-    std::uint8_t positionBlock[Btr::PositionBlockSize] = {};
-    std::uint8_t record[RecordLength];
-    std::uint8_t key[Btr::KeyBufferLength] = {};
-    std::uint8_t openData[255] = {};
-    call(Btr::OpOpen, positionBlock, openData, 255, name.data(), 0);
-    timer.restart();
+    // Two rounds, engine and floor alternating; the second, with warm caches, is reported.
     long checksum = 0;
-    for (const Date &date : probes) {
-        std::memcpy(key, &date, 4);
-        if (call(Btr::OpGetEqual, positionBlock, record, RecordLength, key, 2) == 0)
-            checksum += record[0];
-    }
-    const double engineEqual = perSecond(count, timer.nsecsElapsed());
-    timer.restart();
-    int walked = 0;
-    for (std::int16_t status = call(Btr::OpGetFirst, positionBlock, record, RecordLength, key, 2); status == 0;
-         status = call(Btr::OpGetNext, positionBlock, record, RecordLength, key, 2)) {
-        checksum += record[0];
-        ++walked;
-    }
-    const double engineNext = perSecond(walked, timer.nsecsElapsed());
-    call(Btr::OpClose, positionBlock, openData, 0, name.data(), 0);
-
-    // The floor: the same lookups with prepared statements on the same file.
-    sqlite3 *db = nullptr;
-    sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
-    sqlite3_stmt *equal = nullptr;
-    sqlite3_stmt *next = nullptr;
-    sqlite3_stmt *scan = nullptr;
-    sqlite3_prepare_v2(db, "SELECT pos, data, k2 FROM records WHERE k2 = ?1 ORDER BY pos LIMIT 1", -1, &equal, nullptr);
-    sqlite3_prepare_v2(db,
-        "SELECT * FROM (SELECT pos, data, k2 FROM records WHERE k2 = ?1 AND pos > ?2 ORDER BY pos "
-        "LIMIT 1) UNION ALL SELECT * FROM (SELECT pos, data, k2 FROM records WHERE k2 > ?1 "
-        "ORDER BY k2, pos LIMIT 1) LIMIT 1",
-        -1, &next, nullptr);
-    sqlite3_prepare_v2(db, "SELECT pos, data, k2 FROM records ORDER BY k2, pos", -1, &scan, nullptr);
-    timer.restart();
-    std::uint8_t encoded[4];
-    for (const Date &date : probes) {
-        encodeDate(date, encoded);
-        sqlite3_bind_blob(equal, 1, encoded, 4, SQLITE_STATIC);
-        if (sqlite3_step(equal) == SQLITE_ROW) {
-            std::memcpy(record, sqlite3_column_blob(equal, 1), RecordLength);
-            checksum += record[0];
+    double engineEqual = 0, engineNext = 0, floorEqual = 0, floorNext = 0, scanRate = 0;
+    int walked = 0, floorWalked = 0, scanned = 0;
+    for (int round = 0; round < 2; ++round) {
+        // Through BtrCall.
+        QByteArray name = QFile::encodeName(path);
+        name.resize(Btr::KeyBufferLength, '\0');
+        std::uint8_t positionBlock[Btr::PositionBlockSize] = {};
+        std::uint8_t record[RecordLength];
+        std::uint8_t key[Btr::KeyBufferLength] = {};
+        std::uint8_t openData[255] = {};
+        call(Btr::OpOpen, positionBlock, openData, 255, name.data(), 0);
+        timer.restart();
+        for (const Date &date : probes) {
+            std::memcpy(key, &date, 4);
+            if (call(Btr::OpGetEqual, positionBlock, record, RecordLength, key, 2) == 0)
+                checksum += record[0];
         }
-        sqlite3_reset(equal);
-    }
-    const double floorEqual = perSecond(count, timer.nsecsElapsed());
-    timer.restart();
-    std::uint8_t lastKey[4] = {};
-    sqlite3_int64 lastPosition = 0;
-    int floorWalked = 0;
-    for (;;) {
-        sqlite3_bind_blob(next, 1, lastKey, 4, SQLITE_STATIC);
-        sqlite3_bind_int64(next, 2, lastPosition);
-        if (sqlite3_step(next) != SQLITE_ROW)
-            break;
-        lastPosition = sqlite3_column_int64(next, 0);
-        std::memcpy(record, sqlite3_column_blob(next, 1), RecordLength);
-        std::memcpy(lastKey, sqlite3_column_blob(next, 2), 4);
-        checksum += record[0];
-        ++floorWalked;
-        sqlite3_reset(next);
-    }
-    sqlite3_reset(next);
-    const double floorNext = perSecond(floorWalked, timer.nsecsElapsed());
-    timer.restart();
-    int scanned = 0;
-    while (sqlite3_step(scan) == SQLITE_ROW) {
-        std::memcpy(record, sqlite3_column_blob(scan, 1), RecordLength);
-        checksum += record[0];
-        ++scanned;
-    }
-    const double scanRate = perSecond(scanned, timer.nsecsElapsed());
-    sqlite3_finalize(equal);
-    sqlite3_finalize(next);
-    sqlite3_finalize(scan);
-    sqlite3_close(db);
+        engineEqual = perSecond(count, timer.nsecsElapsed());
+        timer.restart();
+        walked = 0;
+        for (std::int16_t status = call(Btr::OpGetFirst, positionBlock, record, RecordLength, key, 2); status == 0;
+             status = call(Btr::OpGetNext, positionBlock, record, RecordLength, key, 2)) {
+            checksum += record[0];
+            ++walked;
+        }
+        engineNext = perSecond(walked, timer.nsecsElapsed());
+        call(Btr::OpClose, positionBlock, openData, 0, name.data(), 0);
 
+        // The floor: the same lookups with prepared statements on the same file.
+        sqlite3 *db = nullptr;
+        sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+        sqlite3_stmt *equal = nullptr;
+        sqlite3_stmt *next = nullptr;
+        sqlite3_stmt *scan = nullptr;
+        sqlite3_prepare_v2(
+            db, "SELECT pos, data, k2 FROM records WHERE k2 = ?1 ORDER BY pos LIMIT 1", -1, &equal, nullptr);
+        sqlite3_prepare_v2(db,
+            "SELECT * FROM (SELECT pos, data, k2 FROM records WHERE k2 = ?1 AND pos > ?2 ORDER BY pos "
+            "LIMIT 1) UNION ALL SELECT * FROM (SELECT pos, data, k2 FROM records WHERE k2 > ?1 "
+            "ORDER BY k2, pos LIMIT 1) LIMIT 1",
+            -1, &next, nullptr);
+        sqlite3_prepare_v2(db, "SELECT pos, data, k2 FROM records ORDER BY k2, pos", -1, &scan, nullptr);
+        timer.restart();
+        std::uint8_t encoded[4];
+        for (const Date &date : probes) {
+            encodeDate(date, encoded);
+            sqlite3_bind_blob(equal, 1, encoded, 4, SQLITE_STATIC);
+            if (sqlite3_step(equal) == SQLITE_ROW) {
+                std::memcpy(record, sqlite3_column_blob(equal, 1), RecordLength);
+                checksum += record[0];
+            }
+            sqlite3_reset(equal);
+        }
+        floorEqual = perSecond(count, timer.nsecsElapsed());
+        timer.restart();
+        std::uint8_t lastKey[4] = {};
+        sqlite3_int64 lastPosition = 0;
+        floorWalked = 0;
+        for (;;) {
+            sqlite3_bind_blob(next, 1, lastKey, 4, SQLITE_STATIC);
+            sqlite3_bind_int64(next, 2, lastPosition);
+            if (sqlite3_step(next) != SQLITE_ROW)
+                break;
+            lastPosition = sqlite3_column_int64(next, 0);
+            std::memcpy(record, sqlite3_column_blob(next, 1), RecordLength);
+            std::memcpy(lastKey, sqlite3_column_blob(next, 2), 4);
+            checksum += record[0];
+            ++floorWalked;
+            sqlite3_reset(next);
+        }
+        sqlite3_reset(next);
+        floorNext = perSecond(floorWalked, timer.nsecsElapsed());
+        timer.restart();
+        scanned = 0;
+        while (sqlite3_step(scan) == SQLITE_ROW) {
+            std::memcpy(record, sqlite3_column_blob(scan, 1), RecordLength);
+            checksum += record[0];
+            ++scanned;
+        }
+        scanRate = perSecond(scanned, timer.nsecsElapsed());
+        sqlite3_finalize(equal);
+        sqlite3_finalize(next);
+        sqlite3_finalize(scan);
+        sqlite3_close(db);
+    }
     report("Get Equal", engineEqual, floorEqual);
     report("Get Next", engineNext, floorNext);
     std::printf("(one statement stepped through key 2 without resuming: %.0f rows/s; walked %d/%d/%d; checksum %ld)\n",
