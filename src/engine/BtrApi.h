@@ -31,6 +31,7 @@ enum Operation : std::uint16_t {
 
 enum Status : std::int16_t {
     StatusOk = 0,
+    StatusInvalidOperation = 1,
     StatusIoError = 2,
     StatusFileNotOpen = 3,
     StatusKeyNotFound = 4,
@@ -39,21 +40,45 @@ enum Status : std::int16_t {
     StatusKeyNumberChanged = 7,
     StatusInvalidPositioning = 8,
     StatusEndOfFile = 9,
+    StatusKeyNotModifiable = 10,
+    StatusInvalidFileName = 11,
     StatusFileNotFound = 12,
+    StatusDiskFull = 18,
     StatusEngineNotLoaded = 20,
     StatusKeyBufferTooShort = 21,
     StatusDataBufferTooShort = 22,
+    StatusInvalidPageSize = 24,
+    StatusInvalidKeyPosition = 27,
+    StatusInvalidRecordLength = 28,
+    StatusInvalidKeyLength = 29,
     StatusNotEngineFile = 30,
     StatusInvalidRecordAddress = 43,
     StatusAccessDenied = 46,
     StatusFileExists = 59,
     StatusRecordConflict = 80,
+    StatusFileLocked = 85,
+};
+
+// Open modes, passed as the key number of an Open.
+enum OpenMode : std::int8_t {
+    OpenNormal = 0,
+    OpenAccelerated = -1,
+    OpenReadOnly = -2,
+    OpenVerify = -3,
+    OpenExclusive = -4,
+};
+
+// File flags of a FileSpec.
+enum FileFlag : std::uint16_t {
+    // Create numbers the keys by each key's manualKeyNumber instead of 0, 1, 2 ... in order.
+    FileManualKeyNumbers = 0x0400,
 };
 
 // Key flags of a key segment specification.
 enum KeyFlag : std::uint16_t {
     KeyDuplicates = 0x0001,
     KeyModifiable = 0x0002,
+    KeyBinary = 0x0004, // without KeyExtendedType: unsigned binary, else string
     KeySegmented = 0x0010, // another segment of the same key follows
     KeyExtendedType = 0x0100,
 };

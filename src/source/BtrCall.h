@@ -14,7 +14,7 @@ struct TClientId {
 TClientId MakeClientId();
 
 std::int16_t BtrCall(std::uint16_t operation, void *positionBlock, void *dataBuffer, std::uint16_t &dataLength,
-                     void *keyBuffer, std::int8_t keyNumber, TClientId &clientId);
+    void *keyBuffer, std::int8_t keyNumber, TClientId &clientId);
 
 // Process-wide status of the latest engine call.
 std::int16_t &LastBtrStatus();
@@ -24,3 +24,8 @@ std::int16_t BtrStop();
 
 // Which back end answers, for the protocol and for messages ("eingebettet" or the library path).
 QString BtrBackendDescription();
+// Why the native library that was asked for cannot be used (German, names the library); empty
+// when the back end works. While it is set, every call returns status 20.
+QString BtrBackendError();
+// Forgets the choice, so the next call chooses again from the environment.
+void BtrResetBackendForTests();

@@ -1,0 +1,131 @@
+#include "engine/EmbeddedEngine.h"
+
+#include "engine/BtrApi.h"
+#include "engine/EngineFile.h"
+
+#include <QString>
+#include <QStringDecoder>
+#include <cstring>
+#include <mutex>
+#include <unordered_map>
+
+namespace {
+
+// What an open position block holds: a mark and the number of the open file in the table.
+// Numbers are never reused, so a stale or copied block can never reach another file.
+struct Handle {
+    char magic[8];
+    std::uint32_t id;
+};
+constexpr char HandleMagic[8] = {'B', 'L', 'X', 'E', 'N', 'G', '0', '1'};
+static_assert(sizeof(Handle) <= Btr::PositionBlockSize);
+
+struct EngineState {
+    std::mutex mutex;
+    std::unordered_map<std::uint32_t, std::unique_ptr<Engine::EngineFile>> files;
+    std::uint32_t nextId = 1;
+};
+
+EngineState &engine()
+{
+    static EngineState state;
+    return state;
+}
+
+std::uint32_t handleId(const void *positionBlock)
+{
+    if (positionBlock == nullptr)
+        return 0;
+    Handle handle;
+    std::memcpy(&handle, positionBlock, sizeof handle);
+    return std::memcmp(handle.magic, HandleMagic, sizeof HandleMagic) == 0 ? handle.id : 0;
+}
+
+// Windows-1252 bytes 80-9F; the rest of the code page is Latin-1.
+constexpr char16_t Cp1252High[32] = {0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030,
+    0x0160, 0x2039, 0x0152, 0xFFFD, 0x017D, 0xFFFD, 0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178};
+
+// The path in a key buffer ends at its zero byte. The program passes it in the ANSI code page
+// (Windows-1252); text that is valid UTF-8 is taken as UTF-8.
+QString pathFromKeyBuffer(const void *keyBuffer, std::uint8_t keyLength)
+{
+    if (keyBuffer == nullptr)
+        return {};
+    const auto *bytes = static_cast<const char *>(keyBuffer);
+    const auto length = static_cast<qsizetype>(::strnlen(bytes, keyLength));
+    const QByteArray raw(bytes, length);
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString path = utf8.decode(raw);
+    if (!utf8.hasError())
+        return path;
+    path.clear();
+    for (const char c : raw) {
+        const auto byte = static_cast<unsigned char>(c);
+        path += (byte >= 0x80 && byte < 0xA0) ? QChar(Cp1252High[byte - 0x80]) : QChar(byte);
+    }
+    return path;
+}
+
+std::int16_t openFile(
+    EngineState &state, void *positionBlock, const void *keyBuffer, std::uint8_t keyLength, std::int8_t mode)
+{
+    if (positionBlock == nullptr)
+        return Btr::StatusFileNotOpen;
+    // Opening again on a block that is still open first closes what it held.
+    state.files.erase(handleId(positionBlock));
+    std::unique_ptr<Engine::EngineFile> file;
+    const std::int16_t status = Engine::EngineFile::open(pathFromKeyBuffer(keyBuffer, keyLength), mode, file);
+    std::memset(positionBlock, 0, Btr::PositionBlockSize);
+    if (status != Btr::StatusOk)
+        return status;
+    Handle handle;
+    std::memcpy(handle.magic, HandleMagic, sizeof HandleMagic);
+    handle.id = state.nextId++;
+    state.files.emplace(handle.id, std::move(file));
+    std::memcpy(positionBlock, &handle, sizeof handle);
+    return Btr::StatusOk;
+}
+
+std::int16_t version(void *dataBuffer, std::uint32_t &dataLength)
+{
+    constexpr std::uint32_t length = 3 * sizeof(Btr::VersionEntry);
+    if (dataBuffer == nullptr || dataLength < length)
+        return Btr::StatusDataBufferTooShort;
+    Btr::VersionEntry entries[3] = {{Btr::EmbeddedVersion, Btr::EmbeddedRevision, Btr::EmbeddedPlatform}, {}, {}};
+    std::memcpy(dataBuffer, entries, length);
+    dataLength = length;
+    return Btr::StatusOk;
+}
+
+} // namespace
+
+std::int16_t EmbeddedBtrCall(std::uint16_t operation, void *positionBlock, void *dataBuffer, std::uint32_t *dataLength,
+    void *keyBuffer, std::uint8_t keyLength, std::int8_t keyNumber, const void *clientId)
+{
+    (void)clientId; // one identity for all callers: the engine keeps no per-client state
+    std::uint32_t noLength = 0;
+    std::uint32_t &length = dataLength != nullptr ? *dataLength : noLength;
+    EngineState &state = engine();
+    const std::lock_guard lock(state.mutex);
+    switch (operation) {
+    case Btr::OpOpen: return openFile(state, positionBlock, keyBuffer, keyLength, keyNumber);
+    case Btr::OpCreate:
+        return Engine::EngineFile::create(
+            pathFromKeyBuffer(keyBuffer, keyLength), static_cast<const std::uint8_t *>(dataBuffer), length);
+    case Btr::OpVersion: return version(dataBuffer, length);
+    case Btr::OpStop: state.files.clear(); return Btr::StatusOk;
+    default: break;
+    }
+    const auto found = state.files.find(handleId(positionBlock));
+    if (found == state.files.end())
+        return Btr::StatusFileNotOpen;
+    if (operation == Btr::OpClose) {
+        state.files.erase(found);
+        std::memset(positionBlock, 0, Btr::PositionBlockSize);
+        return Btr::StatusOk;
+    }
+    const Engine::Request request {operation, static_cast<std::uint8_t *>(dataBuffer), length,
+        static_cast<std::uint8_t *>(keyBuffer), keyLength, keyNumber};
+    return found->second->execute(request);
+}
