@@ -10,8 +10,6 @@
 namespace {
 
 constexpr std::uint16_t PageSize = 4096;
-// Btrieve's status for a file name it cannot take.
-constexpr std::int16_t StatusInvalidFileName = 11;
 
 #define KALMORA_SEGMENT(Record, field, type)                                                                           \
     KalmoraKeySegment                                                                                                  \
@@ -132,7 +130,7 @@ std::int16_t CreateKalmoraFile(const QString &dataDir, KalmoraFile file)
 {
     const auto path = KalmoraPathKey(dataDir, file);
     if (!path)
-        return StatusInvalidFileName;
+        return Btr::StatusInvalidFileName;
     std::uint8_t positionBlock[Btr::PositionBlockSize] {};
     std::uint8_t keyBuffer[Btr::KeyBufferLength] {};
     std::memcpy(keyBuffer, path->constData(), std::size_t(path->size()));

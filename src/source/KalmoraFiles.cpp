@@ -7,8 +7,6 @@
 
 namespace {
 
-// Btrieve's status for a file name it cannot take.
-constexpr std::int16_t StatusInvalidFileName = 11;
 constexpr std::uint16_t OpenBufferLength = 255;
 constexpr std::uint16_t OpenAdrBufferLength = 2001;
 constexpr std::uint16_t StatBufferLength = 1921;
@@ -51,7 +49,7 @@ std::int16_t open(TBtrFile<Record> &file, const QString &dataDir, KalmoraFile wh
     std::memset(file.keyBuffer, 0, sizeof(file.keyBuffer));
     const auto path = KalmoraPathKey(dataDir, which);
     if (!path)
-        return remember(StatusInvalidFileName);
+        return remember(Btr::StatusInvalidFileName);
     std::memcpy(file.keyBuffer, path->constData(), std::size_t(path->size()));
     QByteArray ownerName(bufferLength, '\0');
     const std::int16_t status = call(file, Btr::OpOpen, ownerName.data(), bufferLength, file.keyBuffer, 0);
