@@ -91,6 +91,7 @@ private slots:
     void duplicatesInPositionOrder();
     void positionRoundTrip();
     void statReturnsDefinition();
+    void manualKeyNumbers();
     void createRefusesBadDefinitions_data();
     void createRefusesBadDefinitions();
     void foreignFiles_data();
@@ -446,6 +447,37 @@ void TestEngine::statReturnsDefinition()
         QCOMPARE(got.extendedType, want.extendedType);
     }
     QCOMPARE(file.close(), 0);
+}
+
+// A file may define only the keys it needs, under their own numbers (here 2 and 6).
+void TestEngine::manualKeyNumbers()
+{
+    const QString path = m_dir.filePath(QStringLiteral("manual.dat"));
+    QByteArray spec
+        = testFileSpec(RecordLength, {{{{5, 4, Btr::TypeDate}}, true, true}, {{{9, 8, Btr::TypeString}}, true, true}});
+    Btr::FileSpec file;
+    std::memcpy(&file, spec.constData(), sizeof file);
+    file.fileFlags = Btr::FileManualKeyNumbers;
+    spec.replace(0, sizeof file, QByteArray(reinterpret_cast<const char *>(&file), sizeof file));
+    spec[16 + 14] = 2;
+    spec[32 + 14] = 6;
+    TestBtrFile data;
+    QByteArray name = QFile::encodeName(path);
+    QCOMPARE(data.call(Btr::OpCreate, spec, name, -1), 0);
+    QCOMPARE(data.open(path), 0);
+    QByteArray record = fixtureRecord(1, 20200505, "7");
+    QByteArray key;
+    QCOMPARE(data.call(Btr::OpInsert, record, key, 6), 0);
+    key = packedDate(20200505);
+    QCOMPARE(data.get(Btr::OpGetEqual, record, key, 2, RecordLength), 0);
+    key = keyFor(2, 7);
+    QCOMPARE(data.get(Btr::OpGetEqual, record, key, 6, RecordLength), 0);
+    QCOMPARE(data.get(Btr::OpGetFirst, record, key, 0, RecordLength), Btr::StatusInvalidKeyNumber);
+    QByteArray stat(100, '\0');
+    QCOMPARE(data.call(Btr::OpStat, stat, key, 0), 0);
+    QCOMPARE(int(stat[16 + 14]), 2);
+    QCOMPARE(int(stat[32 + 14]), 6);
+    QCOMPARE(data.close(), 0);
 }
 
 void TestEngine::createRefusesBadDefinitions_data()

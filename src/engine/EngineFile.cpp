@@ -216,7 +216,7 @@ std::int16_t EngineFile::load(bool readOnly)
     m_readOnly = readOnly;
     // WAL is set when the file is created; NORMAL keeps every commit atomic and the file
     // consistent after a crash, and syncs at checkpoints.
-    if (exec(m_db, readOnly ? "PRAGMA query_only = 1" : "PRAGMA synchronous = NORMAL") != SQLITE_OK)
+    if (exec(m_db, readOnly ? "PRAGMA query_only = 1" : "PRAGMA synchronous = NORMAL; PRAGMA wal_autocheckpoint = 10000") != SQLITE_OK)
         return Btr::StatusIoError;
     m_keyStatements.resize(m_definition.keys.size());
     m_encoded.resize(m_definition.keys.size());
