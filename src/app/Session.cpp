@@ -2,9 +2,8 @@
 #include "app/Session.h"
 
 #include "app/UserFeedback.h"
+#include "source/KalmoraFiles.h"
 #include "textfile/TxtFile.h"
-
-struct KalmoraDatabase {};
 
 Session::Session(IniStore &store, TIniRecord &settings, UserFeedback &feedback, const QDateTime &startTime,
                  QObject *parent)

@@ -1,0 +1,151 @@
+#include "source/KalmoraFileWriter.h"
+
+#include "app/BelexaError.h"
+#include "source/BtrCall.h"
+#include "source/KalmoraRecords.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <cstring>
+
+namespace {
+
+int indexOf(KalmoraFile file)
+{
+    return int(file);
+}
+
+QString fileName(KalmoraFile file)
+{
+    return QString::fromLatin1(KalmoraFileDefinition(file).fileName);
+}
+
+QString checkedTarget(const QString &targetDir)
+{
+    const QFileInfo info(targetDir);
+    const QString target = QDir::cleanPath(info.absoluteFilePath());
+    if (info.exists() && !info.isDir())
+        throw BelexaError(QStringLiteral("%1 ist kein Ordner.").arg(QDir::toNativeSeparators(target)));
+    for (KalmoraFile file : AllKalmoraFiles) {
+        const QString path = QDir(target).filePath(fileName(file));
+        if (QFileInfo::exists(path)) {
+            throw BelexaError(QStringLiteral("Die Datei %1 existiert bereits; vorhandene Kalmora-Dateien werden "
+                                             "nicht überschrieben.")
+                                  .arg(QDir::toNativeSeparators(path)));
+        }
+    }
+    const QString parent = QFileInfo(target).absolutePath();
+    if (!QDir().mkpath(parent))
+        throw BelexaError(
+            QStringLiteral("Der Ordner %1 kann nicht angelegt werden.").arg(QDir::toNativeSeparators(parent)));
+    return target;
+}
+
+} // namespace
+
+KalmoraFileWriter::KalmoraFileWriter(const QString &targetDir)
+    : m_target(checkedTarget(targetDir))
+    , m_work(QFileInfo(m_target).absolutePath() + QStringLiteral("/.belexa-neu-XXXXXX"))
+{
+    if (!m_work.isValid()) {
+        throw BelexaError(QStringLiteral("Im Ordner %1 kann kein Arbeitsordner angelegt werden: %2")
+                              .arg(QDir::toNativeSeparators(QFileInfo(m_target).absolutePath()), m_work.errorString()));
+    }
+    CreateKalmoraFiles(m_work.path());
+    for (KalmoraFile file : AllKalmoraFiles) {
+        std::uint8_t keyBuffer[Btr::KeyBufferLength] {};
+        const QByteArray path = KalmoraPathKey(m_work.path(), file).value();
+        std::memcpy(keyBuffer, path.constData(), std::size_t(path.size()));
+        std::uint8_t ownerName[255] {};
+        std::uint16_t length = sizeof(ownerName);
+        TClientId client = MakeClientId();
+        const std::int16_t status
+            = BtrCall(Btr::OpOpen, m_positionBlocks[indexOf(file)], ownerName, length, keyBuffer, 0, client);
+        if (status != Btr::StatusOk) {
+            closeAll();
+            throw BelexaError(QStringLiteral("Die neue Datei %1 kann nicht geöffnet werden (Btrieve-Status %2).")
+                                  .arg(fileName(file))
+                                  .arg(status));
+        }
+        m_open[indexOf(file)] = true;
+    }
+}
+
+KalmoraFileWriter::~KalmoraFileWriter()
+{
+    closeAll();
+}
+
+std::int16_t KalmoraFileWriter::insert(const TReaRecord &record)
+{
+    return insertRecord(KalmoraFile::REA, &record);
+}
+
+std::int16_t KalmoraFileWriter::insert(const TJouRecord &record)
+{
+    return insertRecord(KalmoraFile::JOU, &record);
+}
+
+std::int16_t KalmoraFileWriter::insert(const TFktRecord &record)
+{
+    return insertRecord(KalmoraFile::FKT, &record);
+}
+
+std::int16_t KalmoraFileWriter::insert(const TAdrRecord &record)
+{
+    return insertRecord(KalmoraFile::ADR, &record);
+}
+
+std::int16_t KalmoraFileWriter::insertRecord(KalmoraFile file, const void *record)
+{
+    const std::uint16_t recordLength = KalmoraFileDefinition(file).recordLength;
+    // Insert takes a writable buffer; the caller's record stays untouched.
+    std::uint8_t data[sizeof(TFktRecord)];
+    std::memcpy(data, record, recordLength);
+    std::uint8_t keyBuffer[Btr::KeyBufferLength] {};
+    std::uint16_t length = recordLength;
+    TClientId client = MakeClientId();
+    return BtrCall(Btr::OpInsert, m_positionBlocks[indexOf(file)], data, length, keyBuffer, 0, client);
+}
+
+void KalmoraFileWriter::closeAll()
+{
+    for (KalmoraFile file : AllKalmoraFiles) {
+        if (!m_open[indexOf(file)])
+            continue;
+        std::uint8_t keyBuffer[Btr::KeyBufferLength] {};
+        std::uint8_t data = 0;
+        std::uint16_t length = 0;
+        TClientId client = MakeClientId();
+        BtrCall(Btr::OpClose, m_positionBlocks[indexOf(file)], &data, length, keyBuffer, 0, client);
+        m_open[indexOf(file)] = false;
+    }
+}
+
+void KalmoraFileWriter::commit()
+{
+    closeAll();
+    const QDir work(m_work.path());
+    const QStringList leftovers = work.entryList(QDir::Files | QDir::Hidden);
+    if (leftovers.size() != qsizetype(std::size(AllKalmoraFiles))) {
+        throw BelexaError(QStringLiteral("Die neuen Kalmora-Dateien in %1 wurden nicht vollständig geschlossen.")
+                              .arg(QDir::toNativeSeparators(work.path())));
+    }
+    const bool created = !QFileInfo::exists(m_target);
+    if (!QDir().mkpath(m_target))
+        throw BelexaError(
+            QStringLiteral("Der Ordner %1 kann nicht angelegt werden.").arg(QDir::toNativeSeparators(m_target)));
+    QStringList moved;
+    for (KalmoraFile file : AllKalmoraFiles) {
+        const QString destination = QDir(m_target).filePath(fileName(file));
+        if (!QFile::rename(work.filePath(fileName(file)), destination)) {
+            for (const QString &path : std::as_const(moved))
+                QFile::remove(path);
+            if (created)
+                QDir().rmdir(m_target);
+            throw BelexaError(
+                QStringLiteral("Die Datei %1 kann nicht angelegt werden.").arg(QDir::toNativeSeparators(destination)));
+        }
+        moved << destination;
+    }
+}
