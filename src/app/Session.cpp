@@ -1,9 +1,24 @@
-// Placeholder bodies: the commands are filled in as the engine, records and export land.
 #include "app/Session.h"
 
+#include <QDir>
+
 #include "app/UserFeedback.h"
+#include "settings/IniStore.h"
+#include "settings/Regional.h"
 #include "source/KalmoraFiles.h"
 #include "textfile/TxtFile.h"
+
+namespace {
+QString joinPath(const QString &directory, const QString &fileName)
+{
+    return directory + QDir::separator() + fileName;
+}
+
+QDate lastDayOfMonth(const QDate &date)
+{
+    return QDate(date.year(), date.month(), date.daysInMonth());
+}
+} // namespace
 
 Session::Session(IniStore &store, TIniRecord &settings, UserFeedback &feedback, const QDateTime &startTime,
                  QObject *parent)
@@ -11,19 +26,41 @@ Session::Session(IniStore &store, TIniRecord &settings, UserFeedback &feedback, 
     , m_store(store)
     , m_settings(settings)
     , m_feedback(feedback)
+    , m_db(std::make_unique<KalmoraDatabase>())
     , m_clock([] { return QDateTime::currentDateTime(); })
 {
-    (void)startTime;
-    m_protocol = std::make_unique<TTxtFile>();
-    m_address = std::make_unique<TTxtFile>();
-    m_posting = std::make_unique<TTxtFile>();
+    const QString stamp = fileNameStamp(startTime);
+    m_protocol = std::make_unique<TTxtFile>(
+        joinPath(m_settings.ProtPfad, QStringLiteral("belexa_Protokoll") + stamp + QStringLiteral(".txt")));
+    m_protocol->SetKeepExisting(true);
+    m_feedback.setStatusPanel(1, QStringLiteral("Protokoll: ") + m_protocol->ShowMode());
+    m_address = std::make_unique<TTxtFile>(exportFileName(QStringLiteral("EXTF_ADR"), stamp));
+    m_address->SetKeepExisting(true);
+    m_feedback.setStatusPanel(2, QStringLiteral("Adressen: ") + m_address->ShowMode());
+    m_posting = std::make_unique<TTxtFile>(exportFileName(QStringLiteral("EXTF_DAT"), stamp));
+    m_posting->SetKeepExisting(true);
+    m_feedback.setStatusPanel(3, QStringLiteral("Daten: ") + m_posting->ShowMode());
+
+    m_automaticAccounts = ReadKonten(m_store, m_settings.KontoAnzahl);
+    m_periodBegin = Regional::textToDate(m_settings.StapelBeginn);
+    m_periodEnd = Regional::textToDate(m_settings.StapelEnde);
 }
 
 Session::~Session() = default;
 
 QString Session::fileNameStamp(const QDateTime &time)
 {
-    return time.toString(QStringLiteral(" yyyy-MM-dd-HH-mm-ss"));
+    // One reading of the clock, so a start at midnight never mixes two days.
+    const QDate d = time.date();
+    const QTime t = time.time();
+    const auto two = [](int v) { return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0')); };
+    return QStringLiteral(" ") + QString::number(d.year()) + u'-' + two(d.month()) + u'-' + two(d.day()) + u'-'
+        + two(t.hour()) + u'-' + two(t.minute()) + u'-' + two(t.second());
+}
+
+QString Session::exportFileName(const QString &prefix, const QString &stamp) const
+{
+    return joinPath(m_settings.ExportPfad, prefix + stamp + QStringLiteral(".csv"));
 }
 
 void Session::setPeriod(const QDate &begin, const QDate &end)
@@ -33,22 +70,130 @@ void Session::setPeriod(const QDate &begin, const QDate &end)
     emit periodChanged(begin, end);
 }
 
-bool Session::btnOpenDBClick() { return false; }
-void Session::LoadReaJahr(int, char) {}
-void Session::ActionBtnFilterExecute() {}
-void Session::ActionJanuarExecute(int) {}
-void Session::ActionMonatAktExecute() {}
-void Session::ActionMonatPrevExecute() {}
-void Session::ActionMonatNextExecute() {}
-void Session::ActionJahrAktExecute() {}
-void Session::ActionJahrPrevExecute() {}
-void Session::ActionJahrNextExecute() {}
-void Session::DateTimePickerChange(const QDate &, const QDate &) {}
-void Session::btnEingangClick() {}
-void Session::btnAusgangClick() {}
-void Session::UpdateDatevKz() {}
-void Session::UpdateDatevKzAll() {}
-void Session::ActionKZReleaseExecute() {}
-void Session::ActionKZReleaseAllExecute() {}
-ExportResult Session::btnDatevClick() { return {}; }
-void Session::btnCloseClick() {}
+void Session::saveSettings()
+{
+    WriteIniRecord(m_store, m_settings);
+}
+
+void Session::ActionBtnFilterExecute()
+{
+    const int rowCount = m_table.rows();
+    m_feedback.progressSetRange(rowCount);
+    m_feedback.progressSetPosition(0);
+    const QString direction(QChar(QLatin1Char(m_settings.EA_Kennung)));
+    const QDate begin = m_periodBegin;
+    const QDate end = m_periodEnd;
+    const Regional::DateParser parser;
+    const QDate emptyDate(1899, 12, 30);
+    for (int row = 0; row < rowCount; ++row) {
+        const bool directionMatches = m_table.cellText(colReaEA_KZ, row) == direction;
+        const QString dateText = m_table.cellText(colReaRechDatum, row);
+        // A text that is no date matches no period: it can never be shown or exported.
+        const QDate date = dateText.isEmpty() ? emptyDate : parser.parse(dateText);
+        const bool periodMatches = date.isValid() && begin <= date && date <= end;
+        m_table.setRowVisible(row, directionMatches && periodMatches);
+        m_feedback.progressStep();
+    }
+    m_table.notifyVisibilityChanged();
+    m_table.recomputeFooter();
+}
+
+QDate Session::referenceDate() const
+{
+    // A hand-edited settings file may hold a month or year outside the calendar.
+    const int month = qBound(1, int(m_settings.Monat), 12);
+    const int year = qBound(1, int(m_settings.Jahr), 9999);
+    return QDate(year, month, 1);
+}
+
+void Session::ActionJanuarExecute(int month)
+{
+    const QDate d(today().year(), qBound(1, month, 12), 1);
+    m_settings.Jahr = quint16(d.year());
+    m_settings.Monat = quint16(d.month());
+    saveSettings();
+    setPeriod(d, lastDayOfMonth(d));
+    ActionBtnFilterExecute();
+}
+
+void Session::monthStep(const QDate &d)
+{
+    if (d.year() != m_settings.Jahr)
+        LoadReaJahr(d.year(), m_settings.EA_Kennung);
+    m_settings.Jahr = quint16(d.year());
+    m_settings.Monat = quint16(d.month());
+    saveSettings();
+    setPeriod(QDate(d.year(), d.month(), 1), lastDayOfMonth(d));
+    ActionBtnFilterExecute();
+}
+
+void Session::ActionMonatAktExecute()
+{
+    monthStep(today());
+}
+
+void Session::ActionMonatPrevExecute()
+{
+    monthStep(referenceDate().addMonths(-1));
+}
+
+void Session::ActionMonatNextExecute()
+{
+    monthStep(referenceDate().addMonths(1));
+}
+
+void Session::yearStep(const QDate &d)
+{
+    m_settings.Jahr = quint16(d.year());
+    m_settings.Monat = quint16(d.month());
+    saveSettings();
+    setPeriod(QDate(d.year(), 1, 1), QDate(d.year(), 12, 31));
+    LoadReaJahr(m_settings.Jahr, m_settings.EA_Kennung);
+    ActionBtnFilterExecute();
+}
+
+void Session::ActionJahrAktExecute()
+{
+    yearStep(today());
+}
+
+void Session::ActionJahrPrevExecute()
+{
+    yearStep(referenceDate().addMonths(-12));
+}
+
+void Session::ActionJahrNextExecute()
+{
+    yearStep(referenceDate().addMonths(12));
+}
+
+void Session::DateTimePickerChange(const QDate &begin, const QDate &end)
+{
+    m_periodBegin = begin;
+    m_periodEnd = end;
+    m_settings.StapelBeginn = Regional::dateToText(begin);
+    m_settings.StapelEnde = Regional::dateToText(end);
+    m_settings.Monat = quint16(begin.month());
+    m_settings.Jahr = quint16(begin.year());
+    saveSettings();
+    ActionBtnFilterExecute();
+}
+
+void Session::chooseDirection(char direction)
+{
+    emit directionChanged(direction);
+    m_settings.EA_Kennung = direction;
+    saveSettings();
+    LoadReaJahr(m_settings.Jahr, direction);
+    ActionBtnFilterExecute();
+}
+
+void Session::btnEingangClick()
+{
+    chooseDirection('E');
+}
+
+void Session::btnAusgangClick()
+{
+    chooseDirection('A');
+}

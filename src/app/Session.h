@@ -6,9 +6,12 @@
 #include <QDateTime>
 #include <QObject>
 #include <QStringList>
+#include <cstdint>
 #include <functional>
 #include <memory>
 
+#include "datev/AdressRec.h"
+#include "datev/BuchungRec.h"
 #include "grid/InvoiceTable.h"
 #include "settings/IniRecord.h"
 
@@ -23,6 +26,7 @@ struct ExportResult {
     QString postingFile;
     QString addressFile;
     QStringList findings; // "Hinweis: " lines of the DATEV check
+    QStringList unflagged; // invoice numbers written but not marked (engine refused the update)
     QString error; // non-empty when the run ended with a failure
 };
 
@@ -68,7 +72,10 @@ public:
     void btnEingangClick();
     void btnAusgangClick();
 
-    // DATEV flag write-back.
+    // DATEV flag write-back. Flip: 0 becomes 2, anything else 0. The export marks every invoice it
+    // writes as exported, whatever its flag was.
+    enum class FlagWrite { Flip, MarkExported };
+    bool UpdateDatevKz(FlagWrite mode);
     void UpdateDatevKz();
     void UpdateDatevKzAll();
     void ActionKZReleaseExecute();
@@ -76,6 +83,9 @@ public:
 
     // "DATEV Export".
     ExportResult btnDatevClick();
+    TBuchungRec WriteBuchung(int row);
+    TAdressRec WriteAdresse(int row);
+    static QString exportSummary(const ExportResult &result);
 
     // "Ende": the engine's stop operation.
     void btnCloseClick();
@@ -83,6 +93,30 @@ public:
     // Today for the period actions; tests pin it.
     void setClock(std::function<QDateTime()> clock) { m_clock = std::move(clock); }
     QDateTime now() const { return m_clock(); }
+
+private:
+    void protocolLine(const QString &line);
+    std::int16_t openFile(const QString &protocolText, std::int16_t status);
+    void writeEngineVersions();
+    bool reportReadFailure(std::int16_t status, std::int16_t alreadyShown);
+    void appendInvoiceRow();
+    void FillReaColumns(int row);
+    void fillDateColumns(int row);
+    void SetReaPosition(int row, std::uint32_t position);
+    void FillJouColumns(int row);
+    void FillFktBetreff(int row);
+    void FillAdrColumns(int row);
+    void checkExportDirectory() const;
+    void openExportFiles(const QDateTime &started);
+    void closeExportFiles() noexcept;
+    void exportRow(int row, ExportResult &result);
+    QString exportFileName(const QString &prefix, const QString &stamp) const;
+    void saveSettings();
+    QDate today() const { return m_clock().date(); }
+    QDate referenceDate() const;
+    void monthStep(const QDate &d);
+    void yearStep(const QDate &d);
+    void chooseDirection(char direction);
 
 signals:
     void periodChanged(const QDate &begin, const QDate &end);
@@ -102,5 +136,7 @@ private:
     QDate m_periodBegin;
     QDate m_periodEnd;
     bool m_opened = false;
+    int m_exportRuns = 0;
+    int m_invalidDateInvoices = 0;
     std::function<QDateTime()> m_clock;
 };

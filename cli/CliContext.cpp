@@ -1,0 +1,47 @@
+#include "CliContext.h"
+
+#include <QDir>
+#include <QTextStream>
+
+#include "settings/SettingsPaths.h"
+
+void CliFeedback::showMessage(const QString &text)
+{
+    ++m_messages;
+    QTextStream(stderr) << text << Qt::endl;
+}
+
+void CliFeedback::showInfo(const QString &text)
+{
+    showMessage(text);
+}
+
+void CliFeedback::showError(const QString &text)
+{
+    showMessage(QStringLiteral("Fehler: ") + text);
+}
+
+std::unique_ptr<CliContext> openCliContext()
+{
+    auto context = std::make_unique<CliContext>();
+    QDir().mkpath(settingsFolder());
+    InitIniRecord(context->settings);
+    context->store.setFileName(settingsFilePath());
+    ReadIniRecord(context->store, context->settings);
+    context->session = std::make_unique<Session>(context->store, context->settings, context->feedback);
+    return context;
+}
+
+bool takeOption(QStringList &args, const QString &name, QString &value, QString &error)
+{
+    const qsizetype at = args.indexOf(name);
+    if (at < 0)
+        return true;
+    if (at + 1 >= args.size()) {
+        error = QStringLiteral("Die Option %1 braucht einen Wert.").arg(name);
+        return false;
+    }
+    value = args.at(at + 1);
+    args.remove(at, 2);
+    return true;
+}

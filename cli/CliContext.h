@@ -1,0 +1,34 @@
+#pragma once
+// The settings and session a headless command works on: the same settings file as the window.
+#include <QStringList>
+#include <memory>
+
+#include "app/Session.h"
+#include "app/UserFeedback.h"
+#include "settings/IniRecord.h"
+#include "settings/IniStore.h"
+
+// Messages go to stderr; the progress bar is not shown.
+class CliFeedback : public UserFeedback {
+public:
+    void showMessage(const QString &text) override;
+    void showInfo(const QString &text) override;
+    void showError(const QString &text) override;
+    int messageCount() const { return m_messages; }
+
+private:
+    int m_messages = 0;
+};
+
+struct CliContext {
+    IniStore store;
+    TIniRecord settings;
+    CliFeedback feedback;
+    std::unique_ptr<Session> session;
+};
+
+// Reads the settings file like the window's start-up and creates the session.
+std::unique_ptr<CliContext> openCliContext();
+
+// Takes "--name value" from args; returns false and an error text when the value is missing.
+bool takeOption(QStringList &args, const QString &name, QString &value, QString &error);

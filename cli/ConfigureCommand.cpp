@@ -1,0 +1,47 @@
+// belexa-cli configure: writes directories and adviser numbers into the settings file, so the
+// window and the other commands work on the given data.
+#include <QDir>
+#include <QFileInfo>
+#include <QTextStream>
+
+#include "CliCommand.h"
+#include "CliContext.h"
+
+namespace {
+int runConfigure(const QStringList &arguments)
+{
+    QStringList args = arguments;
+    QString data, exportDir, protocol, berater, mandant, error;
+    if (!takeOption(args, QStringLiteral("--data"), data, error) ||
+        !takeOption(args, QStringLiteral("--export"), exportDir, error) ||
+        !takeOption(args, QStringLiteral("--protocol"), protocol, error) ||
+        !takeOption(args, QStringLiteral("--berater"), berater, error) ||
+        !takeOption(args, QStringLiteral("--mandant"), mandant, error))
+        return cliFail(error);
+    if (!args.isEmpty())
+        return cliFail(QStringLiteral("Unbekannte Angabe: %1").arg(args.join(u' ')));
+    auto context = openCliContext();
+    TIniRecord &settings = context->settings;
+    const auto absolute = [](const QString &dir) { return QDir::toNativeSeparators(QFileInfo(dir).absoluteFilePath()); };
+    if (!data.isEmpty())
+        settings.MasterPfad = absolute(data);
+    if (!exportDir.isEmpty())
+        settings.ExportPfad = absolute(exportDir);
+    if (!protocol.isEmpty())
+        settings.ProtPfad = absolute(protocol);
+    if (!berater.isEmpty())
+        settings.Berater = berater;
+    if (!mandant.isEmpty())
+        settings.Mandant = mandant;
+    WriteIniRecord(context->store, settings);
+    if (!context->store.save())
+        return cliFail(QStringLiteral("Die Einstellungsdatei \"%1\" konnte nicht geschrieben werden.")
+                           .arg(context->store.fileName()));
+    QTextStream(stdout) << QStringLiteral("Einstellungen gespeichert: ") << context->store.fileName() << '\n';
+    return 0;
+}
+
+const CliCommandRegistrar configureCommand(
+    "configure", "configure [--data DIR] [--export DIR] [--protocol DIR] [--berater NR] [--mandant NR]",
+    runConfigure);
+} // namespace

@@ -1,0 +1,36 @@
+// belexa-cli export: "Rechnungen öffnen" for the chosen period, then "DATEV Export".
+#include <QTextStream>
+
+#include "CliCommand.h"
+#include "CliContext.h"
+#include "PeriodOptions.h"
+#include "textfile/TxtFile.h"
+
+namespace {
+int runExport(const QStringList &arguments)
+{
+    QStringList args = arguments;
+    auto context = openCliContext();
+    Session &session = *context->session;
+    const QString error = applyPeriodOptions(session, args);
+    if (!error.isEmpty())
+        return cliFail(error);
+    if (!session.btnOpenDBClick())
+        return cliFail(QStringLiteral("Die Kalmora-Dateien in \"%1\" konnten nicht geöffnet werden.")
+                           .arg(context->settings.MasterPfad));
+    const ExportResult result = session.btnDatevClick();
+    if (!result.error.isEmpty())
+        return cliFail(result.error);
+    QTextStream out(stdout);
+    out << QStringLiteral("Protokoll: ") << session.protocolChannel().GetFileName() << '\n'
+        << QStringLiteral("Buchungsstapel: ") << result.postingFile << '\n'
+        << QStringLiteral("Adressdatei: ") << result.addressFile << '\n'
+        << QStringLiteral("Exportierte Rechnungen: ") << result.exported << '\n';
+    if (!result.findings.isEmpty())
+        out << QStringLiteral("Hinweise der DATEV-Prüfung: ") << result.findings.size() << '\n';
+    return 0;
+}
+
+const CliCommandRegistrar exportCommand(
+    "export", "export [--year J] [--month M | --from DATUM --to DATUM] [--direction E|A]", runExport);
+} // namespace

@@ -1,0 +1,10 @@
+#pragma once
+// Engine status messages: "Btrieve-Fehler: " followed by the status.
+#include <cstdint>
+
+class UserFeedback;
+
+// Plain message for the last engine status when it is above 0.
+void ShowBtrError(UserFeedback &feedback);
+// Information dialog with one OK button for the given status when it is above 0.
+void ShowBtrErrorDlg(UserFeedback &feedback, std::int16_t status);

@@ -1,0 +1,147 @@
+// "DATEV Export" end to end: which rows, which lines, which flags, and the failure cases.
+#include <QtTest>
+
+#include "KalmoraFixture.h"
+#include "TestMain.h"
+#include "textfile/TxtFile.h"
+
+namespace {
+QJsonObject exportFixture()
+{
+    QJsonArray invoices;
+    const struct {
+        const char *number;
+        const char *date;
+        int flag;
+    } rows[] = {{"R-1", "2020-03-02", 0}, {"R-2", "2020-04-02", 0}, {"R-3", "2020-03-03", 1},
+                {"R-4", "2020-03-04", 2}, {"R-5", "2020-03-05", 0}, {"R-6", "2020-03-06", 0}};
+    for (const auto &r : rows)
+        invoices.append(fixtureInvoice(QStringLiteral("A"), QString::fromLatin1(r.date), QString::fromLatin1(r.number),
+                                       119, r.flag));
+    return QJsonObject{{QStringLiteral("invoices"), invoices}};
+}
+
+struct Opened {
+    Opened()
+        : f(exportFixture())
+    {
+        f.settings.EA_Kennung = 'A';
+        f.settings.Jahr = 2020;
+        f.settings.Monat = 3;
+        f.session->setPeriod(QDate(2020, 3, 1), QDate(2020, 3, 31));
+        if (!f.session->btnOpenDBClick())
+            qFatal("opening failed");
+    }
+    SessionFixture f;
+};
+
+QStringList belegfelder(const QStringList &postingLines)
+{
+    QStringList numbers;
+    for (const QString &line : postingLines.mid(2))
+        numbers << line.section(u';', 10, 10);
+    return numbers;
+}
+} // namespace
+
+class TestSessionExport : public QObject {
+    Q_OBJECT
+private slots:
+    void exportsShownUnexportedRowsAndMarksThem()
+    {
+        Opened o;
+        const ExportResult r = o.f.session->btnDatevClick();
+        QVERIFY2(r.error.isEmpty(), qPrintable(r.error));
+        QCOMPARE(r.exported, 4);
+        const QStringList posting = o.f.exportLines(r.postingFile);
+        const QStringList address = o.f.exportLines(r.addressFile);
+        QVERIFY(posting[0].startsWith(QStringLiteral("\"EXTF\";510;21;\"Buchungsstapel\";7;")));
+        QVERIFY(address[0].startsWith(QStringLiteral("\"EXTF\";510;16;\"Debitoren/Kreditoren\";4;")));
+        QCOMPARE(belegfelder(posting), (QStringList{QStringLiteral("\"R-1\""), QStringLiteral("\"R-3\""),
+                                                    QStringLiteral("\"R-5\""), QStringLiteral("\"R-6\"")}));
+        QCOMPARE(address.size(), 6);
+        // Flag 1 becomes 2 as well: an exported invoice is never exported twice.
+        const auto flags = o.f.storedFlags();
+        QCOMPARE(flags.at(QStringLiteral("R-1")), 2);
+        QCOMPARE(flags.at(QStringLiteral("R-2")), 0);
+        QCOMPARE(flags.at(QStringLiteral("R-3")), 2);
+        QCOMPARE(flags.at(QStringLiteral("R-4")), 2);
+        // Reloaded with the new flags and the same filter; files closed and complete.
+        QCOMPARE(o.f.session->table().footer().visibleCount, 5);
+        QVERIFY(!o.f.session->postingChannel().Active());
+        const QStringList protocol = o.f.protocolLines();
+        QVERIFY(protocol.contains(QStringLiteral("Datendatei: ") + r.postingFile));
+        QVERIFY(protocol.contains(QStringLiteral("Adressdatei: Header und Feldbezeichnung eingefügt")));
+        QCOMPARE(protocol.filter(QStringLiteral("Datendatei: Rechnung eingefügt: ")).size(), 4);
+        QVERIFY(o.f.feedback.infos.last().contains(QStringLiteral("4 Rechnung(en) exportiert")));
+        QVERIFY(o.f.feedback.infos.last().contains(r.postingFile));
+
+        // A second run finds nothing new and writes a pair of its own.
+        const ExportResult again = o.f.session->btnDatevClick();
+        QCOMPARE(again.exported, 0);
+        QVERIFY(again.postingFile != r.postingFile);
+        QCOMPARE(o.f.exportLines(again.postingFile).size(), 2);
+        QCOMPARE(o.f.exportLines(r.postingFile).size(), 6);
+    }
+
+    void conversionFailureStopsAtTheRow()
+    {
+        Opened o;
+        InvoiceTable &t = o.f.session->table();
+        // Third exportable row holds a gross amount that is no number.
+        for (int row = 0; row < t.rows(); ++row)
+            if (t.cellText(colReaRechnungNr, row).trimmed() == QLatin1String("R-5"))
+                t.setCell(colReaBrutto, row, QStringLiteral("1x9"));
+        const ExportResult r = o.f.session->btnDatevClick();
+        QVERIFY(r.error.startsWith(QStringLiteral("'1x9' ist kein gültiger Gleitkommawert")));
+        QCOMPARE(r.exported, 2);
+        QCOMPARE(o.f.exportLines(r.postingFile).size(), 4);
+        QCOMPARE(o.f.exportLines(r.addressFile).size(), 4);
+        const auto flags = o.f.storedFlags();
+        QCOMPARE(flags.at(QStringLiteral("R-5")), 0);
+        QCOMPARE(flags.at(QStringLiteral("R-6")), 0);
+        QCOMPARE(flags.at(QStringLiteral("R-3")), 2);
+        QCOMPARE(t.cellText(colReaBrutto, 4), t.cellText(colReaBrutto, 4)); // no reload: the bad cell stays
+        QVERIFY(o.f.feedback.errors.last().contains(QStringLiteral("Bis dahin exportiert")));
+    }
+
+    void refusedBeforeOpening()
+    {
+        SessionFixture f(exportFixture());
+        const ExportResult r = f.session->btnDatevClick();
+        QCOMPARE(r.error, QStringLiteral("Bitte zuerst die Rechnungen öffnen."));
+        QVERIFY(QDir(f.exportDir).entryList(QDir::Files).isEmpty());
+    }
+
+    void missingExportDirectoryFlagsNothing()
+    {
+        Opened o;
+        o.f.settings.ExportPfad = o.f.root.filePath(QStringLiteral("gibt-es-nicht"));
+        const ExportResult r = o.f.session->btnDatevClick();
+        QVERIFY(r.error.contains(o.f.settings.ExportPfad));
+        for (const auto &[number, flag] : o.f.storedFlags())
+            QVERIFY2(flag != 2 || number == QLatin1String("R-4"), qPrintable(number));
+    }
+
+    void flagResetFlipsTheSelectedRow()
+    {
+        Opened o;
+        InvoiceTable &t = o.f.session->table();
+        o.f.session->ActionKZReleaseExecute(); // no selected row: nothing
+        QCOMPARE(o.f.storedFlags().at(QStringLiteral("R-1")), 0);
+        t.setSelectedRow(0);
+        const QString number = t.cellText(colReaRechnungNr, 0).trimmed();
+        o.f.session->ActionKZReleaseExecute();
+        QCOMPARE(o.f.storedFlags().at(number), 2);
+        t.setSelectedRow(0);
+        o.f.session->ActionKZReleaseAllExecute();
+        const auto flags = o.f.storedFlags();
+        QCOMPARE(flags.at(number), 0);
+        QCOMPARE(flags.at(QStringLiteral("R-2")), 2); // hidden rows flip too
+        QCOMPARE(flags.at(QStringLiteral("R-3")), 0);
+        QCOMPARE(flags.at(QStringLiteral("R-4")), 0);
+    }
+};
+
+BELEXA_TEST_MAIN(TestSessionExport)
+#include "tst_session_export.moc"

@@ -1,0 +1,214 @@
+// "Rechnungen öffnen" and the loading of a year: protocol, joins, invalid dates, filter bounds.
+#include <QtTest>
+
+#include "KalmoraFixture.h"
+#include "TestMain.h"
+#include "textfile/TxtFile.h"
+
+namespace {
+QJsonObject loadFixture()
+{
+    QJsonArray invoices{fixtureInvoice(QStringLiteral("A"), QStringLiteral("2019-12-31"), QStringLiteral("R-0999"), 10),
+                        fixtureInvoice(QStringLiteral("A"), QStringLiteral("2020-03-05"), QStringLiteral("R-1001"), 119),
+                        fixtureInvoice(QStringLiteral("E"), QStringLiteral("2020-03-10"), QStringLiteral("E-2001"), 50),
+                        fixtureInvoice(QStringLiteral("A"), QStringLiteral("2020-03-31"), QStringLiteral("R-1002"), 238),
+                        fixtureInvoice(QStringLiteral("A"), QStringLiteral("2021-01-15"), QStringLiteral("R-2101"), 1)};
+    QJsonObject bad = fixtureInvoice(QStringLiteral("A"), QString(), QStringLiteral("R-BAD"), 5);
+    bad[QStringLiteral("RechDatum")] = QJsonArray{31, 2, 2020};
+    invoices.append(bad);
+    return QJsonObject{
+        {QStringLiteral("invoices"), invoices},
+        {QStringLiteral("journal"),
+         QJsonArray{QJsonObject{{QStringLiteral("RechnungNr"), QStringLiteral("R-1001")},
+                                {QStringLiteral("Projekt"), QStringLiteral("P-1")},
+                                {QStringLiteral("Herkunft"), QStringLiteral("R")},
+                                {QStringLiteral("RechArt"), QStringLiteral("N")}}}},
+        {QStringLiteral("documents"),
+         QJsonArray{QJsonObject{{QStringLiteral("Projekt"), QStringLiteral("P-1")},
+                                {QStringLiteral("Betreff"), QJsonArray{QStringLiteral("Wartung"), QStringLiteral("März 2020")}}}}},
+        {QStringLiteral("addresses"),
+         QJsonArray{QJsonObject{{QStringLiteral("Typ"), QStringLiteral("D")},
+                                {QStringLiteral("Konto"), QStringLiteral("10010")},
+                                {QStringLiteral("Key"), QStringLiteral("MUELLER")},
+                                {QStringLiteral("Bezeichn"), QStringLiteral("Müller GmbH")},
+                                {QStringLiteral("Strasse"), QStringLiteral("Hauptstr. 1")},
+                                {QStringLiteral("Ort"), QStringLiteral("12345 Musterstadt")}}}}};
+}
+
+QStringList visibleNumbers(InvoiceTable &table)
+{
+    QStringList numbers;
+    for (int row = 0; row < table.rows(); ++row)
+        if (table.rowVisible(row))
+            numbers << table.cellText(colReaRechnungNr, row).trimmed();
+    return numbers;
+}
+
+int rowOf(InvoiceTable &table, const QString &number)
+{
+    for (int row = 0; row < table.rows(); ++row)
+        if (table.cellText(colReaRechnungNr, row).trimmed() == number)
+            return row;
+    return -1;
+}
+} // namespace
+
+class TestSessionLoad : public QObject {
+    Q_OBJECT
+private slots:
+    void successfulOpeningWritesTheProtocolAndLoadsTheYear()
+    {
+        SessionFixture f(loadFixture());
+        f.settings.EA_Kennung = 'A';
+        bool enabled = false;
+        connect(f.session.get(), &Session::buttonsEnabledChanged, this, [&](bool on) { enabled = on; });
+        f.session->setPeriod(QDate(2020, 3, 1), QDate(2020, 3, 31));
+        QVERIFY(f.session->btnOpenDBClick());
+        QVERIFY(enabled);
+        QCOMPARE(f.feedback.panels[1], QStringLiteral("Protokoll: Schreiben"));
+        const QStringList lines = f.protocolLines();
+        QVERIFY2(lines.size() >= 13, qPrintable(lines.join(u'\n')));
+        QCOMPARE(lines[0], QStringLiteral("Datev Export started ..."));
+        QCOMPARE(lines[1], QStringLiteral("filename = ") + f.dataDir);
+        QCOMPARE(lines[2], QStringLiteral("OpenREA status = 0"));
+        QCOMPARE(lines[3], QStringLiteral("StatusRea status = 0"));
+        QCOMPARE(lines[4], QStringLiteral("  REA RecLength: 220"));
+        QVERIFY(lines[5].startsWith(QStringLiteral("  REA PageSize: ")));
+        QVERIFY(lines[6].startsWith(QStringLiteral("  REA IndexCount: ")));
+        QCOMPARE(lines[7], QStringLiteral("  REA RecCount: 6"));
+        QVERIFY(lines[8].startsWith(QStringLiteral("  REA FileFlags: ")));
+        QCOMPARE(lines.mid(9, 4), (QStringList{QStringLiteral("OpenJOU status = 0"), QStringLiteral("OpenADR status = 0"),
+                                               QStringLiteral("OpenFKT status = 0"), QStringLiteral("------------------------ ")}));
+        // From 1 January of the year on, later years included, in date order; one direction.
+        InvoiceTable &table = f.session->table();
+        QCOMPARE(table.rows(), 4);
+        QCOMPARE(table.cellText(colReaRechnungNr, table.rows() - 1).trimmed(), QStringLiteral("R-2101"));
+        QCOMPARE(visibleNumbers(table), (QStringList{QStringLiteral("R-1001"), QStringLiteral("R-1002")}));
+        QCOMPARE(table.footer().visibleCount, 2);
+        QCOMPARE(table.footer().brutto, 357.0);
+        QCOMPARE(f.feedback.progressPosition, f.feedback.progressMaximum);
+    }
+
+    void rowsCarryTheJoinedRecords()
+    {
+        SessionFixture f(loadFixture());
+        f.settings.EA_Kennung = 'A';
+        QVERIFY(f.session->btnOpenDBClick());
+        InvoiceTable &t = f.session->table();
+        const int joined = rowOf(t, QStringLiteral("R-1001"));
+        QCOMPARE(t.cellText(colReaRechnungNr, joined), QStringLiteral("R-1001         "));
+        QCOMPARE(t.cellText(colReaRechDatum, joined), QStringLiteral("05.03.2020"));
+        QCOMPARE(t.cellText(colReaBrutto, joined), QStringLiteral("119,00"));
+        QCOMPARE(t.cellText(colReaSteuerOderNetto, joined), QStringLiteral("False"));
+        QCOMPARE(t.cellText(colReaDatev_KZ, joined), QStringLiteral("0"));
+        QCOMPARE(t.cellText(colReaKundeName, joined).trimmed(), QStringLiteral("Müller GmbH"));
+        QCOMPARE(t.cellText(colReaHerkunft, joined), QStringLiteral("R"));
+        QCOMPARE(t.cellText(colReaRechArt, joined), QStringLiteral("N"));
+        QCOMPARE(t.cellText(colReaFktBetreff, joined), QStringLiteral("Wartung\r\nMärz 2020\r\n"));
+        QCOMPARE(t.cellText(colReaADRBezeichn, joined), QStringLiteral("Müller GmbH"));
+        QCOMPARE(t.cellText(colReaADROrt, joined), QStringLiteral("12345 Musterstadt"));
+        QVERIFY(t.cellInteger(colReaPosition, joined) >= 0);
+        QCOMPARE(t.cellText(colReaADLName1, joined), QString());
+
+        // Without a journal record: character 0 cells, no subject, the address still filled.
+        const int lonely = rowOf(t, QStringLiteral("R-1002"));
+        QCOMPARE(t.cellText(colReaHerkunft, lonely), QString(QChar(0)));
+        QCOMPARE(t.cellText(colReaRechArt, lonely), QString(QChar(0)));
+        QCOMPARE(t.cellText(colReaFktBetreff, lonely), QString());
+        QCOMPARE(t.cellText(colReaADRKey, lonely), QStringLiteral("MUELLER"));
+    }
+
+    void impossibleDateIsReportedNotShown()
+    {
+        SessionFixture f(loadFixture());
+        f.settings.EA_Kennung = 'A';
+        f.session->setPeriod(QDate(1900, 1, 1), QDate(2099, 12, 31));
+        QVERIFY(f.session->btnOpenDBClick());
+        InvoiceTable &t = f.session->table();
+        const int bad = rowOf(t, QStringLiteral("R-BAD"));
+        QVERIFY(bad >= 0);
+        QCOMPARE(t.cellText(colReaRechDatum, bad), QString());
+        QVERIFY(!t.rowVisible(bad));
+        QVERIFY(f.protocolLines().contains(QStringLiteral("Ungültiges Datum in Rechnung R-BAD RechDatum")));
+        QCOMPARE(f.feedback.messages.size(), 1);
+        QVERIFY(f.feedback.messages[0].startsWith(QStringLiteral("1 Rechnung(en) mit ungültigem Datum")));
+    }
+
+    void failedOpeningStopsAndReports()
+    {
+        SessionFixture f(loadFixture());
+        f.settings.MasterPfad = f.root.filePath(QStringLiteral("missing"));
+        bool enabled = false;
+        connect(f.session.get(), &Session::buttonsEnabledChanged, this, [&](bool on) { enabled = on; });
+        QVERIFY(!f.session->btnOpenDBClick());
+        QVERIFY(!enabled);
+        QCOMPARE(f.feedback.infos, QStringList{QStringLiteral("Btrieve-Fehler: 12")});
+        const QStringList lines = f.protocolLines();
+        QCOMPARE(lines.mid(2), (QStringList{QStringLiteral("OpenREA status = 12"), QStringLiteral("------------------------ ")}));
+        QCOMPARE(f.session->table().rows(), 0);
+    }
+
+    void debugAddsEngineVersionsAndLookups()
+    {
+        SessionFixture f(loadFixture());
+        f.settings.EA_Kennung = 'A';
+        f.settings.Debug = true;
+        QVERIFY(f.session->btnOpenDBClick());
+        const QStringList lines = f.protocolLines();
+        QCOMPARE(lines[1], QStringLiteral("Btrieve Versions returned are:"));
+        QVERIFY(lines[2].contains(u'.'));
+        QVERIFY(lines.contains(QStringLiteral("GetEqualFKT status = 0; Projekt: P-1")));
+        QVERIFY(lines.contains(QStringLiteral("GetEqualFKT status = 4; Projekt: ")));
+    }
+
+    void reloadBeforeOpeningEndsWithOneMessage()
+    {
+        SessionFixture f(loadFixture());
+        f.session->btnEingangClick();
+        QCOMPARE(f.session->table().rows(), 0);
+        QCOMPARE(f.feedback.infos.size() + f.feedback.messages.size(), 1);
+    }
+
+    void secondOpeningReopensAndAppendsToTheProtocol()
+    {
+        SessionFixture f(loadFixture());
+        f.settings.EA_Kennung = 'A';
+        QVERIFY(f.session->btnOpenDBClick());
+        QVERIFY(f.session->btnOpenDBClick());
+        QCOMPARE(f.session->table().rows(), 4);
+        QCOMPARE(f.protocolLines().count(QStringLiteral("Datev Export started ...")), 2);
+        QVERIFY(f.feedback.infos.isEmpty());
+    }
+
+    void filterBounds_data()
+    {
+        QTest::addColumn<QDate>("begin");
+        QTest::addColumn<QDate>("end");
+        QTest::addColumn<char>("direction");
+        QTest::addColumn<QStringList>("visible");
+        QTest::newRow("end day inclusive") << QDate(2020, 3, 5) << QDate(2020, 3, 5) << 'A' << QStringList{QStringLiteral("R-1001")};
+        QTest::newRow("day after hidden") << QDate(2020, 3, 6) << QDate(2020, 3, 30) << 'A' << QStringList{};
+        QTest::newRow("begin after end") << QDate(2020, 4, 1) << QDate(2020, 3, 1) << 'A' << QStringList{};
+        QTest::newRow("whole range") << QDate(2020, 1, 1) << QDate(2021, 12, 31) << 'A'
+                                     << QStringList{QStringLiteral("R-1001"), QStringLiteral("R-1002"), QStringLiteral("R-2101")};
+        QTest::newRow("lower case direction matches nothing") << QDate(2020, 1, 1) << QDate(2021, 12, 31) << 'a' << QStringList{};
+    }
+    void filterBounds()
+    {
+        QFETCH(QDate, begin);
+        QFETCH(QDate, end);
+        QFETCH(char, direction);
+        QFETCH(QStringList, visible);
+        SessionFixture f(loadFixture());
+        f.settings.EA_Kennung = 'A';
+        QVERIFY(f.session->btnOpenDBClick());
+        f.settings.EA_Kennung = direction;
+        f.session->setPeriod(begin, end);
+        f.session->ActionBtnFilterExecute();
+        QCOMPARE(visibleNumbers(f.session->table()), visible);
+        QCOMPARE(f.session->table().footer().visibleCount, visible.size());
+    }
+};
+
+BELEXA_TEST_MAIN(TestSessionLoad)
+#include "tst_session_load.moc"
