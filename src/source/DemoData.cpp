@@ -309,7 +309,10 @@ private:
         const bool credit = m_random.percent(4);
 
         TReaRecord rea {};
-        (direction == 'A' ? rea.IDJahrAusgang : rea.IDJahrEingang) = number;
+        if (direction == 'A')
+            rea.IDJahrAusgang = number;
+        else
+            rea.IDJahrEingang = number;
         rea.EA_KZ = direction;
         rea.RechDatum = MakeBtrDate(date);
         setFixed(rea.RechnungNr, invoiceNr, false);

@@ -168,7 +168,7 @@ QByteArray hexBytes(const QJsonObject &object, int capacity, const Place &place)
     QString digits = hex.toString();
     digits.remove(u' ');
     const bool wellFormed = digits.size() % 2 == 0 && std::all_of(digits.cbegin(), digits.cend(), [](QChar c) {
-        return QByteArrayView("0123456789abcdefABCDEF").contains(char(c.unicode())) && c.unicode() < 128;
+        return c.unicode() < 128 && QByteArrayView("0123456789abcdefABCDEF").contains(char(c.unicode()));
     });
     if (!wellFormed)
         fail(place, QStringLiteral("\"%1\" ist keine gültige Hex-Bytefolge.").arg(hex.toString()));
@@ -194,6 +194,7 @@ QByteArray encodedText(const QString &text, CodePage codePage, int capacity, con
                             codePage == CodePage::Oem ? QStringLiteral("OEM") : QStringLiteral("Windows-1252")));
             }
         }
+        fail(place, QStringLiteral("Der Text ist im Zeichensatz des Feldes nicht darstellbar."));
     }
     if (bytes->size() > capacity)
         fail(

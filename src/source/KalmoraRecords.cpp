@@ -171,7 +171,7 @@ template <std::size_t N> std::array<std::uint8_t, N> zeroTerminatedKey(QByteArra
     std::array<std::uint8_t, N> key {};
     const qsizetype zero = text.indexOf('\0');
     const qsizetype length = std::min<qsizetype>(zero < 0 ? text.size() : zero, qsizetype(N));
-    std::memcpy(key.data(), text.data(), std::size_t(length));
+    std::copy_n(text.data(), length, key.data());
     return key;
 }
 } // namespace
@@ -192,7 +192,7 @@ TAdrKey MakeAdrKey(char type, QByteArrayView account)
     const qsizetype length = std::min<qsizetype>(account.size(), 10);
     key[0] = std::uint8_t(type);
     key[1] = std::uint8_t(length);
-    std::memcpy(key.data() + 2, account.data(), std::size_t(length));
+    std::copy_n(account.data(), length, key.data() + 2);
     return key;
 }
 
