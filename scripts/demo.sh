@@ -11,6 +11,8 @@ year=${DEMO_YEAR:-2025}
 rm -rf "$demo/data"
 mkdir -p "$demo/datev" "$demo/protokoll" "$demo/config"
 export XDG_CONFIG_HOME="$demo/config"
+# Belexa follows the regional settings; the demo shows them as a German office has them.
+export LC_ALL=${BELEXA_LOCALE:-de_DE.UTF-8}
 cli=build/cli/belexa-cli
 $cli make-demo "$demo/data" --invoices 400 --year "$year"
 $cli configure --data "$demo/data" --export "$demo/datev" --protocol "$demo/protokoll" \

@@ -19,6 +19,8 @@ QString dateToText(const QDate &date)
 }
 
 DateParser::DateParser(const QString &format)
+    : m_format(format)
+    , m_numeric(!format.contains(QLatin1String("MMM")) && !format.contains(QLatin1String("ddd")))
 {
     int n = 0;
     QChar last;
@@ -31,6 +33,8 @@ DateParser::DateParser(const QString &format)
 
 QDate DateParser::parse(QStringView text) const
 {
+    if (!m_numeric)
+        return QLocale().toDate(text.toString(), m_format);
     int values[3] = {0, 0, 0};
     int digits[3] = {0, 0, 0};
     int field = 0;

@@ -18,6 +18,8 @@ public:
     QDate parse(QStringView text) const;
 
 private:
+    QString m_format;
+    bool m_numeric = true; // false for formats with month or day names
     char m_order[3] = {'d', 'M', 'y'};
 };
 QDate textToDate(QStringView text);
