@@ -3,6 +3,7 @@
 // settings store (section "Programm" and "Konten" of BELEXA.INI).
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 class IniStore;
 
@@ -41,5 +42,8 @@ void InitIniRecord(TIniRecord &record);
 void ReadIniRecord(IniStore &store, TIniRecord &record, const QDateTime &now = QDateTime::currentDateTime());
 void WriteIniRecord(IniStore &store, const TIniRecord &record);
 QString ReadKonto(IniStore &store, const QString &entry);
+// The entries 0 to count - 1 through ReadKonto, and no others (entries at count and above may
+// be left over from a longer list).
+QStringList ReadKonten(IniStore &store, int count);
 void WriteKonto(IniStore &store, const QString &entry, const QString &account, const QString &text, int count);
 TKeyValueRecord SplitKeyValue(const QString &text);

@@ -1,0 +1,12 @@
+#pragma once
+// Windows-1252, the code page of every file the program writes, with its own table so the
+// result is the same on every platform.
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+#include <QStringView>
+
+// Characters outside the code page become '?' (one per character, surrogate pairs included).
+QByteArray toWin1252(QStringView text);
+// Every byte has a character: the five bytes the code page leaves free map to U+0081 etc.
+QString fromWin1252(QByteArrayView bytes);
