@@ -1,9 +1,13 @@
 #pragma once
-// The program's actions in one object, shared by the menu bar and the grid's context menu.
-// Captions carry the access-key marks of the menu bar; the context menu shows the same text.
-// Every action stays enabled; the window connects what each one runs.
+// The program's actions in one object, shared by the menu bar and the grid's context menu, and
+// the settings storage with the one settings record of the process. Captions carry the
+// access-key marks of the menu bar; the context menu shows the same text. Every action stays
+// enabled; the window connects what each one runs.
 #include <QObject>
 #include <array>
+
+#include "settings/IniRecord.h"
+#include "settings/IniStore.h"
 
 class QAction;
 class QMenuBar;
@@ -12,6 +16,11 @@ class DataModule : public QObject {
     Q_OBJECT
 public:
     explicit DataModule(QObject *parent = nullptr);
+
+    // The settings storage; the window points it at the settings file. main() saves it once at
+    // program end.
+    IniStore &store() { return m_store; }
+    TIniRecord &settings() { return m_settings; }
 
     // "Programm"
     QAction *ActionOptionen = nullptr;
@@ -46,5 +55,8 @@ public:
     void fillMenuBar(QMenuBar *menuBar) const;
 
 private:
+    IniStore m_store;
+    TIniRecord m_settings;
+
     QAction *makeAction(const char *name, const QString &caption, const QString &hint = QString());
 };

@@ -16,3 +16,13 @@ QFont uiFont(qreal pointSize, bool bold)
     font.setBold(bold);
     return font;
 }
+
+QFont menuFont()
+{
+    const QString segoe = QStringLiteral("Segoe UI");
+    QFont font(QFontDatabase::families().contains(segoe, Qt::CaseInsensitive)
+            ? segoe
+            : QFontDatabase::systemFont(QFontDatabase::GeneralFont).family());
+    font.setPointSizeF(9.0);
+    return font;
+}

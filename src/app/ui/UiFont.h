@@ -4,3 +4,5 @@
 #include <QFont>
 
 QFont uiFont(qreal pointSize = 8.0, bool bold = false);
+// The menu bar's font: Segoe UI 9 pt where installed, else the platform's sans-serif face.
+QFont menuFont();
