@@ -167,9 +167,9 @@ void TestGridView::headerClickSortsTable()
     const int x = header->sectionViewportPosition(colReaNetto) + header->sectionSize(colReaNetto) / 2;
     QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(x, header->height() / 2));
     QCOMPARE(header->sortIndicatorSection(), int(colReaNetto));
-    const bool ascending = header->sortIndicatorOrder() == Qt::AscendingOrder;
-    const QStringList expected
-        = ascending ? QStringList {"30,00", "200,00", "1000,00"} : QStringList {"1000,00", "200,00", "30,00"};
+    // The first click sorts ascending, by value: 1000,00 after 200,00.
+    QCOMPARE(header->sortIndicatorOrder(), Qt::AscendingOrder);
+    const QStringList expected {"30,00", "200,00", "1000,00"};
     QStringList order;
     for (int row = 0; row < table.rows(); ++row)
         order << table.cellText(colReaNetto, row);
@@ -180,7 +180,8 @@ void TestGridView::headerClickSortsTable()
     QCOMPARE(shown.data().toString(), QStringLiteral("R1"));
 
     QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(x, header->height() / 2));
-    QCOMPARE(table.cellText(colReaNetto, 0), ascending ? QStringLiteral("1000,00") : QStringLiteral("30,00"));
+    QCOMPARE(header->sortIndicatorOrder(), Qt::DescendingOrder);
+    QCOMPARE(table.cellText(colReaNetto, 0), QStringLiteral("1000,00"));
 }
 
 void TestGridView::footerShowsValuesOfLastRecompute()
@@ -225,6 +226,7 @@ void TestGridView::footerCellsFollowColumns()
     QCOMPARE(footer->cellRect(colReaBrutto).left(), headerLeft(colReaBrutto));
     header->hideSection(colReaRechnungNr);
     QVERIFY(footer->cellRect(colReaRechnungNr).isEmpty());
+    QCOMPARE(footer->columnAt(footer->cellRect(colReaEA_KZ).center().x()), int(colReaEA_KZ));
 
     grid.view()->horizontalScrollBar()->setValue(250);
     QCOMPARE(footer->cellRect(colReaNetto).left(), headerLeft(colReaNetto));

@@ -1,9 +1,12 @@
 #include "grid/ui/InvoiceFooterBar.h"
 
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QTableView>
+#include <QToolTip>
+#include <vector>
 
 #include "grid/InvoiceTable.h"
 #include "settings/Regional.h"
@@ -70,6 +73,29 @@ QRect InvoiceFooterBar::cellRect(int column) const
     return QRect(span.left() + header->sectionViewportPosition(column), 0, header->sectionSize(column), height());
 }
 
+int InvoiceFooterBar::columnAt(int x) const
+{
+    const QRect span = viewportSpan();
+    if (x < span.left() || x > span.right())
+        return -1;
+    return m_view.horizontalHeader()->logicalIndexAt(x - span.left());
+}
+
+bool InvoiceFooterBar::event(QEvent *event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        const auto *help = static_cast<QHelpEvent *>(event);
+        const int column = columnAt(help->pos().x());
+        const QString text = column < 0 ? QString() : m_texts[size_t(column)];
+        if (text.isEmpty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(help->globalPos(), text, this);
+        return true;
+    }
+    return QWidget::event(event);
+}
+
 void InvoiceFooterBar::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
@@ -80,24 +106,48 @@ void InvoiceFooterBar::paintEvent(QPaintEvent *)
     QFont signFont = font();
     signFont.setBold(false);
     signFont.setPointSizeF(font().pointSizeF() * 0.8);
+    const QFontMetrics metrics(font());
+    const QFontMetrics signMetrics(signFont);
+
+    struct Cell {
+        int column;
+        QRect rect;
+    };
+    std::vector<Cell> cells;
     const QHeaderView *header = m_view.horizontalHeader();
     for (int visual = 0; visual < header->count(); ++visual) {
         const int column = header->logicalIndex(visual);
         const QRect cell = cellRect(column);
-        if (cell.isEmpty() || cell.right() < span.left() || cell.left() > span.right())
+        if (cell.isEmpty())
             continue;
+        cells.push_back({column, cell});
         painter.setPen(line);
         painter.drawLine(cell.topRight(), cell.bottomRight());
-        const QString &text = m_texts[size_t(column)];
+    }
+
+    for (size_t i = 0; i < cells.size(); ++i) {
+        const QString &text = m_texts[size_t(cells[i].column)];
         if (text.isEmpty())
             continue;
-        const QRect inner = cell.adjusted(CellPadding, 0, -CellPadding, 0);
-        painter.setPen(palette().color(QPalette::Disabled, QPalette::WindowText));
-        painter.setFont(signFont);
-        painter.drawText(inner, Qt::AlignLeft | Qt::AlignVCenter, column == colReaRechnungNr ? CountSign : SumSign);
+        QRect area = cells[i].rect.adjusted(CellPadding, 0, -CellPadding, 0);
+        const int needed = metrics.horizontalAdvance(text);
+        // A value wider than its column takes in empty footer cells at its left rather than
+        // losing its leading digits.
+        for (size_t j = i; area.width() < needed && j > 0 && m_texts[size_t(cells[j - 1].column)].isEmpty(); --j)
+            area.setLeft(cells[j - 1].rect.left() + CellPadding);
+        if (area.left() < cells[i].rect.left())
+            painter.fillRect(area.adjusted(0, 1, 0, 0), palette().button());
+        const QString &sign = cells[i].column == colReaRechnungNr ? CountSign : SumSign;
+        if (area.width() >= needed + signMetrics.horizontalAdvance(sign) + CellPadding) {
+            painter.setPen(palette().color(QPalette::Disabled, QPalette::WindowText));
+            painter.setFont(signFont);
+            painter.drawText(area, Qt::AlignLeft | Qt::AlignVCenter, sign);
+        }
         painter.setPen(palette().color(QPalette::WindowText));
         painter.setFont(font());
-        painter.drawText(inner, Qt::AlignRight | Qt::AlignVCenter, text);
+        // Still too narrow: cut visibly at the end (the tool tip has the whole value).
+        painter.drawText(
+            area, Qt::AlignRight | Qt::AlignVCenter, metrics.elidedText(text, Qt::ElideRight, area.width()));
     }
     painter.setClipping(false);
     painter.setPen(line);

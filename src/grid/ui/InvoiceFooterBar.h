@@ -25,7 +25,11 @@ public:
 
     QSize sizeHint() const override;
 
+    // Column whose footer cell lies at x (this widget's coordinates), or -1.
+    int columnAt(int x) const;
+
 protected:
+    bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:

@@ -39,6 +39,14 @@ InvoiceGridView::InvoiceGridView(InvoiceTable &table, QWidget *parent)
     setColumnLayouts(firstStartLayouts());
 }
 
+InvoiceGridView::~InvoiceGridView()
+{
+    // The child widgets die after this object; their last signals must not reach it.
+    const QObject *senders[] = {m_view->selectionModel(), m_header, m_proxy, m_view, &m_table};
+    for (const QObject *sender : senders)
+        disconnect(sender, nullptr, this, nullptr);
+}
+
 void InvoiceGridView::buildView()
 {
     m_view = new QTableView(this);
@@ -95,11 +103,11 @@ void InvoiceGridView::buildView()
 void InvoiceGridView::syncHorizontalScrollBar()
 {
     QScrollBar *inner = m_view->horizontalScrollBar();
-    connect(inner, &QScrollBar::rangeChanged, m_hScroll, [this, inner](int minimum, int maximum) {
-        m_hScroll->setRange(minimum, maximum);
-        m_hScroll->setPageStep(inner->pageStep());
-        m_hScroll->setSingleStep(inner->singleStep());
-        m_hScroll->setVisible(maximum > minimum);
+    connect(inner, &QScrollBar::rangeChanged, m_hScroll, [outer = m_hScroll, inner](int minimum, int maximum) {
+        outer->setRange(minimum, maximum);
+        outer->setPageStep(inner->pageStep());
+        outer->setSingleStep(inner->singleStep());
+        outer->setVisible(maximum > minimum);
     });
     connect(inner, &QScrollBar::valueChanged, m_hScroll, &QScrollBar::setValue);
     connect(m_hScroll, &QScrollBar::valueChanged, inner, &QScrollBar::setValue);

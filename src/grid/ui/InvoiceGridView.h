@@ -32,6 +32,7 @@ public:
     static constexpr int HeaderHeight = 20;
 
     explicit InvoiceGridView(InvoiceTable &table, QWidget *parent = nullptr);
+    ~InvoiceGridView() override;
 
     InvoiceTable &table() const { return m_table; }
     QTableView *view() const { return m_view; }

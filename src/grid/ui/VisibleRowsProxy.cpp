@@ -151,8 +151,12 @@ int VisibleRowsProxy::columnCount(const QModelIndex &parent) const
 
 QVariant VisibleRowsProxy::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (orientation == Qt::Horizontal)
+    if (orientation == Qt::Horizontal) {
+        // The first click on a column sorts ascending, whatever the style's arrow placement.
+        if (role == Qt::InitialSortOrderRole)
+            return int(Qt::AscendingOrder);
         return m_table.headerData(section, orientation, role);
+    }
     return QAbstractProxyModel::headerData(section, orientation, role);
 }
 
