@@ -1,7 +1,21 @@
 #include <QApplication>
 
+#include "app/ui/DataModule.h"
+#include "app/ui/MainWindow.h"
+
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    return 0;
+    // The data module holds the settings storage, which the main window's creation reads.
+    DataModule dmMain;
+    int result = 0;
+    {
+        MainWindow formMain(dmMain);
+        formMain.show();
+        result = app.exec();
+    }
+    // The whole settings file is written once, after the window has stored its layout; a file
+    // that cannot be written is ignored.
+    dmMain.store().save();
+    return result;
 }
