@@ -69,6 +69,7 @@ private slots:
         // Reloaded with the new flags and the same filter; files closed and complete.
         QCOMPARE(o.f.session->table().footer().visibleCount, 5);
         QVERIFY(!o.f.session->postingChannel().Active());
+        QCOMPARE(o.f.feedback.panels[3], QStringLiteral("Daten: Geschlossen"));
         const QStringList protocol = o.f.protocolLines();
         QVERIFY(protocol.contains(QStringLiteral("Datendatei: ") + r.postingFile));
         QVERIFY(protocol.contains(QStringLiteral("Adressdatei: Header und Feldbezeichnung eingefügt")));

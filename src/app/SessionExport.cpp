@@ -80,6 +80,8 @@ void Session::closeExportFiles() noexcept
             m_feedback.showError(e.message());
         }
     }
+    m_feedback.setStatusPanel(3, QStringLiteral("Daten: ") + m_posting->ShowMode());
+    m_feedback.setStatusPanel(2, QStringLiteral("Adressen: ") + m_address->ShowMode());
     try {
         m_protocol->Flush();
     } catch (const BelexaError &) {
