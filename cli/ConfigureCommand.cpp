@@ -12,17 +12,18 @@ int runConfigure(const QStringList &arguments)
 {
     QStringList args = arguments;
     QString data, exportDir, protocol, berater, mandant, error;
-    if (!takeOption(args, QStringLiteral("--data"), data, error) ||
-        !takeOption(args, QStringLiteral("--export"), exportDir, error) ||
-        !takeOption(args, QStringLiteral("--protocol"), protocol, error) ||
-        !takeOption(args, QStringLiteral("--berater"), berater, error) ||
-        !takeOption(args, QStringLiteral("--mandant"), mandant, error))
+    if (!takeOption(args, QStringLiteral("--data"), data, error)
+        || !takeOption(args, QStringLiteral("--export"), exportDir, error)
+        || !takeOption(args, QStringLiteral("--protocol"), protocol, error)
+        || !takeOption(args, QStringLiteral("--berater"), berater, error)
+        || !takeOption(args, QStringLiteral("--mandant"), mandant, error))
         return cliFail(error);
     if (!args.isEmpty())
         return cliFail(QStringLiteral("Unbekannte Angabe: %1").arg(args.join(u' ')));
     auto context = openCliContext();
     TIniRecord &settings = context->settings;
-    const auto absolute = [](const QString &dir) { return QDir::toNativeSeparators(QFileInfo(dir).absoluteFilePath()); };
+    const auto absolute
+        = [](const QString &dir) { return QDir::toNativeSeparators(QFileInfo(dir).absoluteFilePath()); };
     if (!data.isEmpty())
         settings.MasterPfad = absolute(data);
     if (!exportDir.isEmpty())
@@ -42,6 +43,5 @@ int runConfigure(const QStringList &arguments)
 }
 
 const CliCommandRegistrar configureCommand(
-    "configure", "configure [--data DIR] [--export DIR] [--protocol DIR] [--berater NR] [--mandant NR]",
-    runConfigure);
+    "configure", "configure [--data DIR] [--export DIR] [--protocol DIR] [--berater NR] [--mandant NR]", runConfigure);
 } // namespace

@@ -54,7 +54,6 @@ int runList(const QStringList &arguments)
     return 0;
 }
 
-const CliCommandRegistrar listCommand("list",
-                                      "list [--year J] [--direction E|A] [--month M | --from DATUM --to DATUM]",
-                                      runList);
+const CliCommandRegistrar listCommand(
+    "list", "list [--year J] [--direction E|A] [--month M | --from DATUM --to DATUM]", runList);
 } // namespace

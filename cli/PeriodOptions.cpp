@@ -14,11 +14,11 @@ QDate parseDateOption(const QString &text)
 QString applyPeriodOptions(Session &session, QStringList &args)
 {
     QString year, month, from, to, direction, error;
-    if (!takeOption(args, QStringLiteral("--year"), year, error) ||
-        !takeOption(args, QStringLiteral("--month"), month, error) ||
-        !takeOption(args, QStringLiteral("--from"), from, error) ||
-        !takeOption(args, QStringLiteral("--to"), to, error) ||
-        !takeOption(args, QStringLiteral("--direction"), direction, error))
+    if (!takeOption(args, QStringLiteral("--year"), year, error)
+        || !takeOption(args, QStringLiteral("--month"), month, error)
+        || !takeOption(args, QStringLiteral("--from"), from, error)
+        || !takeOption(args, QStringLiteral("--to"), to, error)
+        || !takeOption(args, QStringLiteral("--direction"), direction, error))
         return error;
     if (!args.isEmpty())
         return QStringLiteral("Unbekannte Angabe: %1").arg(args.join(u' '));

@@ -19,7 +19,7 @@ std::map<QString, Command> &commands()
 
 CliCommandRegistrar::CliCommandRegistrar(const char *name, const char *usage, CliHandler handler)
 {
-    commands()[QString::fromLatin1(name)] = Command{QString::fromUtf8(usage), std::move(handler)};
+    commands()[QString::fromLatin1(name)] = Command {QString::fromUtf8(usage), std::move(handler)};
 }
 
 int cliFail(const QString &message)

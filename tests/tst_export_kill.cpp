@@ -18,7 +18,7 @@ std::map<QString, int> flagsOf(const QString &dataDir)
     KalmoraDatabase db;
     if (db.OpenREA(dataDir) != 0)
         return flags;
-    const TBtrDate first{1, 1, 1};
+    const TBtrDate first {1, 1, 1};
     for (std::int16_t s = db.GetGreaterEqualREA(2, first); s == 0; s = db.GetNextREA(first))
         flags[AnsiToQString(FixedText(db.REA.record.RechnungNr)).trimmed()] = db.REA.record.Datev_KZ;
     return flags;
@@ -63,22 +63,23 @@ private slots:
         QDir().mkpath(root.filePath(QStringLiteral("config")));
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), root.filePath(QStringLiteral("config")));
-        QCOMPARE(runCli({QStringLiteral("make-demo"), data, QStringLiteral("--invoices"), QStringLiteral("4000"),
-                         QStringLiteral("--year"), QStringLiteral("2020"), QStringLiteral("--seed"), QStringLiteral("7")},
-                        env),
-                 0);
-        QCOMPARE(runCli({QStringLiteral("configure"), QStringLiteral("--data"), data, QStringLiteral("--export"), exportDir,
-                         QStringLiteral("--protocol"), root.path()},
-                        env),
-                 0);
+        QCOMPARE(
+            runCli({QStringLiteral("make-demo"), data, QStringLiteral("--invoices"), QStringLiteral("4000"),
+                       QStringLiteral("--year"), QStringLiteral("2020"), QStringLiteral("--seed"), QStringLiteral("7")},
+                env),
+            0);
+        QCOMPARE(runCli({QStringLiteral("configure"), QStringLiteral("--data"), data, QStringLiteral("--export"),
+                            exportDir, QStringLiteral("--protocol"), root.path()},
+                     env),
+            0);
         const std::map<QString, int> before = flagsOf(data);
         QVERIFY(before.size() > 1000);
 
         QProcess cli;
         cli.setProcessEnvironment(env);
         cli.start(QStringLiteral(BELEXA_CLI_PATH),
-                  {QStringLiteral("export"), QStringLiteral("--from"), QStringLiteral("2020-01-01"), QStringLiteral("--to"),
-                   QStringLiteral("2021-12-31"), QStringLiteral("--direction"), QStringLiteral("A")});
+            {QStringLiteral("export"), QStringLiteral("--from"), QStringLiteral("2020-01-01"), QStringLiteral("--to"),
+                QStringLiteral("2021-12-31"), QStringLiteral("--direction"), QStringLiteral("A")});
         QVERIFY(cli.waitForStarted());
         // Wait until the export has begun writing, then kill at a random moment of it.
         QElapsedTimer waited;

@@ -13,12 +13,12 @@ QJsonObject exportFixture()
         const char *number;
         const char *date;
         int flag;
-    } rows[] = {{"R-1", "2020-03-02", 0}, {"R-2", "2020-04-02", 0}, {"R-3", "2020-03-03", 1},
-                {"R-4", "2020-03-04", 2}, {"R-5", "2020-03-05", 0}, {"R-6", "2020-03-06", 0}};
+    } rows[] = {{"R-1", "2020-03-02", 0}, {"R-2", "2020-04-02", 0}, {"R-3", "2020-03-03", 1}, {"R-4", "2020-03-04", 2},
+        {"R-5", "2020-03-05", 0}, {"R-6", "2020-03-06", 0}};
     for (const auto &r : rows)
-        invoices.append(fixtureInvoice(QStringLiteral("A"), QString::fromLatin1(r.date), QString::fromLatin1(r.number),
-                                       119, r.flag));
-    return QJsonObject{{QStringLiteral("invoices"), invoices}};
+        invoices.append(fixtureInvoice(
+            QStringLiteral("A"), QString::fromLatin1(r.date), QString::fromLatin1(r.number), 119, r.flag));
+    return QJsonObject {{QStringLiteral("invoices"), invoices}};
 }
 
 struct Opened {
@@ -57,8 +57,9 @@ private slots:
         const QStringList address = o.f.exportLines(r.addressFile);
         QVERIFY(posting[0].startsWith(QStringLiteral("\"EXTF\";510;21;\"Buchungsstapel\";7;")));
         QVERIFY(address[0].startsWith(QStringLiteral("\"EXTF\";510;16;\"Debitoren/Kreditoren\";4;")));
-        QCOMPARE(belegfelder(posting), (QStringList{QStringLiteral("\"R-1\""), QStringLiteral("\"R-3\""),
-                                                    QStringLiteral("\"R-5\""), QStringLiteral("\"R-6\"")}));
+        QCOMPARE(belegfelder(posting),
+            (QStringList {QStringLiteral("\"R-1\""), QStringLiteral("\"R-3\""), QStringLiteral("\"R-5\""),
+                QStringLiteral("\"R-6\"")}));
         QCOMPARE(address.size(), 6);
         // Flag 1 becomes 2 as well: an exported invoice is never exported twice.
         const auto flags = o.f.storedFlags();

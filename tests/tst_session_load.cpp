@@ -8,31 +8,29 @@
 namespace {
 QJsonObject loadFixture()
 {
-    QJsonArray invoices{fixtureInvoice(QStringLiteral("A"), QStringLiteral("2019-12-31"), QStringLiteral("R-0999"), 10),
-                        fixtureInvoice(QStringLiteral("A"), QStringLiteral("2020-03-05"), QStringLiteral("R-1001"), 119),
-                        fixtureInvoice(QStringLiteral("E"), QStringLiteral("2020-03-10"), QStringLiteral("E-2001"), 50),
-                        fixtureInvoice(QStringLiteral("A"), QStringLiteral("2020-03-31"), QStringLiteral("R-1002"), 238),
-                        fixtureInvoice(QStringLiteral("A"), QStringLiteral("2021-01-15"), QStringLiteral("R-2101"), 1)};
+    QJsonArray invoices {
+        fixtureInvoice(QStringLiteral("A"), QStringLiteral("2019-12-31"), QStringLiteral("R-0999"), 10),
+        fixtureInvoice(QStringLiteral("A"), QStringLiteral("2020-03-05"), QStringLiteral("R-1001"), 119),
+        fixtureInvoice(QStringLiteral("E"), QStringLiteral("2020-03-10"), QStringLiteral("E-2001"), 50),
+        fixtureInvoice(QStringLiteral("A"), QStringLiteral("2020-03-31"), QStringLiteral("R-1002"), 238),
+        fixtureInvoice(QStringLiteral("A"), QStringLiteral("2021-01-15"), QStringLiteral("R-2101"), 1)};
     QJsonObject bad = fixtureInvoice(QStringLiteral("A"), QString(), QStringLiteral("R-BAD"), 5);
-    bad[QStringLiteral("RechDatum")] = QJsonArray{31, 2, 2020};
+    bad[QStringLiteral("RechDatum")] = QJsonArray {31, 2, 2020};
     invoices.append(bad);
-    return QJsonObject{
-        {QStringLiteral("invoices"), invoices},
+    return QJsonObject {{QStringLiteral("invoices"), invoices},
         {QStringLiteral("journal"),
-         QJsonArray{QJsonObject{{QStringLiteral("RechnungNr"), QStringLiteral("R-1001")},
-                                {QStringLiteral("Projekt"), QStringLiteral("P-1")},
-                                {QStringLiteral("Herkunft"), QStringLiteral("R")},
-                                {QStringLiteral("RechArt"), QStringLiteral("N")}}}},
+            QJsonArray {QJsonObject {{QStringLiteral("RechnungNr"), QStringLiteral("R-1001")},
+                {QStringLiteral("Projekt"), QStringLiteral("P-1")}, {QStringLiteral("Herkunft"), QStringLiteral("R")},
+                {QStringLiteral("RechArt"), QStringLiteral("N")}}}},
         {QStringLiteral("documents"),
-         QJsonArray{QJsonObject{{QStringLiteral("Projekt"), QStringLiteral("P-1")},
-                                {QStringLiteral("Betreff"), QJsonArray{QStringLiteral("Wartung"), QStringLiteral("März 2020")}}}}},
+            QJsonArray {QJsonObject {{QStringLiteral("Projekt"), QStringLiteral("P-1")},
+                {QStringLiteral("Betreff"), QJsonArray {QStringLiteral("Wartung"), QStringLiteral("März 2020")}}}}},
         {QStringLiteral("addresses"),
-         QJsonArray{QJsonObject{{QStringLiteral("Typ"), QStringLiteral("D")},
-                                {QStringLiteral("Konto"), QStringLiteral("10010")},
-                                {QStringLiteral("Key"), QStringLiteral("MUELLER")},
-                                {QStringLiteral("Bezeichn"), QStringLiteral("Müller GmbH")},
-                                {QStringLiteral("Strasse"), QStringLiteral("Hauptstr. 1")},
-                                {QStringLiteral("Ort"), QStringLiteral("12345 Musterstadt")}}}}};
+            QJsonArray {QJsonObject {{QStringLiteral("Typ"), QStringLiteral("D")},
+                {QStringLiteral("Konto"), QStringLiteral("10010")}, {QStringLiteral("Key"), QStringLiteral("MUELLER")},
+                {QStringLiteral("Bezeichn"), QStringLiteral("Müller GmbH")},
+                {QStringLiteral("Strasse"), QStringLiteral("Hauptstr. 1")},
+                {QStringLiteral("Ort"), QStringLiteral("12345 Musterstadt")}}}}};
 }
 
 QStringList visibleNumbers(InvoiceTable &table)
@@ -77,13 +75,14 @@ private slots:
         QVERIFY(lines[6].startsWith(QStringLiteral("  REA IndexCount: ")));
         QCOMPARE(lines[7], QStringLiteral("  REA RecCount: 6"));
         QVERIFY(lines[8].startsWith(QStringLiteral("  REA FileFlags: ")));
-        QCOMPARE(lines.mid(9, 4), (QStringList{QStringLiteral("OpenJOU status = 0"), QStringLiteral("OpenADR status = 0"),
-                                               QStringLiteral("OpenFKT status = 0"), QStringLiteral("------------------------ ")}));
+        QCOMPARE(lines.mid(9, 4),
+            (QStringList {QStringLiteral("OpenJOU status = 0"), QStringLiteral("OpenADR status = 0"),
+                QStringLiteral("OpenFKT status = 0"), QStringLiteral("------------------------ ")}));
         // From 1 January of the year on, later years included, in date order; one direction.
         InvoiceTable &table = f.session->table();
         QCOMPARE(table.rows(), 4);
         QCOMPARE(table.cellText(colReaRechnungNr, table.rows() - 1).trimmed(), QStringLiteral("R-2101"));
-        QCOMPARE(visibleNumbers(table), (QStringList{QStringLiteral("R-1001"), QStringLiteral("R-1002")}));
+        QCOMPARE(visibleNumbers(table), (QStringList {QStringLiteral("R-1001"), QStringLiteral("R-1002")}));
         QCOMPARE(table.footer().visibleCount, 2);
         QCOMPARE(table.footer().brutto, 357.0);
         QCOMPARE(f.feedback.progressPosition, f.feedback.progressMaximum);
@@ -142,9 +141,10 @@ private slots:
         connect(f.session.get(), &Session::buttonsEnabledChanged, this, [&](bool on) { enabled = on; });
         QVERIFY(!f.session->btnOpenDBClick());
         QVERIFY(!enabled);
-        QCOMPARE(f.feedback.infos, QStringList{QStringLiteral("Btrieve-Fehler: 12")});
+        QCOMPARE(f.feedback.infos, QStringList {QStringLiteral("Btrieve-Fehler: 12")});
         const QStringList lines = f.protocolLines();
-        QCOMPARE(lines.mid(2), (QStringList{QStringLiteral("OpenREA status = 12"), QStringLiteral("------------------------ ")}));
+        QCOMPARE(lines.mid(2),
+            (QStringList {QStringLiteral("OpenREA status = 12"), QStringLiteral("------------------------ ")}));
         QCOMPARE(f.session->table().rows(), 0);
     }
 
@@ -186,12 +186,15 @@ private slots:
         QTest::addColumn<QDate>("end");
         QTest::addColumn<char>("direction");
         QTest::addColumn<QStringList>("visible");
-        QTest::newRow("end day inclusive") << QDate(2020, 3, 5) << QDate(2020, 3, 5) << 'A' << QStringList{QStringLiteral("R-1001")};
-        QTest::newRow("day after hidden") << QDate(2020, 3, 6) << QDate(2020, 3, 30) << 'A' << QStringList{};
-        QTest::newRow("begin after end") << QDate(2020, 4, 1) << QDate(2020, 3, 1) << 'A' << QStringList{};
+        QTest::newRow("end day inclusive")
+            << QDate(2020, 3, 5) << QDate(2020, 3, 5) << 'A' << QStringList {QStringLiteral("R-1001")};
+        QTest::newRow("day after hidden") << QDate(2020, 3, 6) << QDate(2020, 3, 30) << 'A' << QStringList {};
+        QTest::newRow("begin after end") << QDate(2020, 4, 1) << QDate(2020, 3, 1) << 'A' << QStringList {};
         QTest::newRow("whole range") << QDate(2020, 1, 1) << QDate(2021, 12, 31) << 'A'
-                                     << QStringList{QStringLiteral("R-1001"), QStringLiteral("R-1002"), QStringLiteral("R-2101")};
-        QTest::newRow("lower case direction matches nothing") << QDate(2020, 1, 1) << QDate(2021, 12, 31) << 'a' << QStringList{};
+                                     << QStringList {QStringLiteral("R-1001"), QStringLiteral("R-1002"),
+                                            QStringLiteral("R-2101")};
+        QTest::newRow("lower case direction matches nothing")
+            << QDate(2020, 1, 1) << QDate(2021, 12, 31) << 'a' << QStringList {};
     }
     void filterBounds()
     {

@@ -13,7 +13,7 @@ QJsonObject periodFixture()
         invoices.append(fixtureInvoice(QStringLiteral("A"), d, QStringLiteral("A-") + d, 100));
         invoices.append(fixtureInvoice(QStringLiteral("E"), d, QStringLiteral("E-") + d, 100));
     }
-    return QJsonObject{{QStringLiteral("invoices"), invoices}};
+    return QJsonObject {{QStringLiteral("invoices"), invoices}};
 }
 
 // Marks the loaded rows, so a test sees whether an action reloaded.
@@ -59,10 +59,14 @@ private slots:
         QTest::addColumn<QDate>("begin");
         QTest::addColumn<QDate>("end");
         QTest::addColumn<bool>("reload");
-        QTest::newRow("December to January reloads") << 2020 << 12 << true << QDate(2021, 1, 1) << QDate(2021, 1, 31) << true;
-        QTest::newRow("January to December reloads") << 2021 << 1 << false << QDate(2020, 12, 1) << QDate(2020, 12, 31) << true;
-        QTest::newRow("inside the year no reload") << 2020 << 3 << true << QDate(2020, 4, 1) << QDate(2020, 4, 30) << false;
-        QTest::newRow("bad stored month is clamped") << 2020 << 13 << false << QDate(2020, 11, 1) << QDate(2020, 11, 30) << false;
+        QTest::newRow("December to January reloads")
+            << 2020 << 12 << true << QDate(2021, 1, 1) << QDate(2021, 1, 31) << true;
+        QTest::newRow("January to December reloads")
+            << 2021 << 1 << false << QDate(2020, 12, 1) << QDate(2020, 12, 31) << true;
+        QTest::newRow("inside the year no reload")
+            << 2020 << 3 << true << QDate(2020, 4, 1) << QDate(2020, 4, 30) << false;
+        QTest::newRow("bad stored month is clamped")
+            << 2020 << 13 << false << QDate(2020, 11, 1) << QDate(2020, 11, 30) << false;
     }
     void monthSteps()
     {

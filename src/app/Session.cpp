@@ -20,8 +20,8 @@ QDate lastDayOfMonth(const QDate &date)
 }
 } // namespace
 
-Session::Session(IniStore &store, TIniRecord &settings, UserFeedback &feedback, const QDateTime &startTime,
-                 QObject *parent)
+Session::Session(
+    IniStore &store, TIniRecord &settings, UserFeedback &feedback, const QDateTime &startTime, QObject *parent)
     : QObject(parent)
     , m_store(store)
     , m_settings(settings)

@@ -35,7 +35,7 @@ class Session : public QObject {
 public:
     // The start-up stamp names the protocol and export files of the run.
     Session(IniStore &store, TIniRecord &settings, UserFeedback &feedback,
-            const QDateTime &startTime = QDateTime::currentDateTime(), QObject *parent = nullptr);
+        const QDateTime &startTime = QDateTime::currentDateTime(), QObject *parent = nullptr);
     ~Session() override;
 
     // " 2021-03-05-09-07-03": blank, year, then month, day, hour, minute, second with two digits.

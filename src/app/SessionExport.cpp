@@ -155,9 +155,10 @@ ExportResult Session::btnDatevClick()
 
 QString Session::exportSummary(const ExportResult &result)
 {
-    QString text = QStringLiteral("DATEV Export beendet: %1 Rechnung(en) exportiert.\n\nBuchungsstapel: %2\nAdressdatei: %3")
-                       .arg(result.exported)
-                       .arg(result.postingFile, result.addressFile);
+    QString text
+        = QStringLiteral("DATEV Export beendet: %1 Rechnung(en) exportiert.\n\nBuchungsstapel: %2\nAdressdatei: %3")
+              .arg(result.exported)
+              .arg(result.postingFile, result.addressFile);
     if (!result.findings.isEmpty())
         text += QStringLiteral("\n\n%1 Hinweis(e) der DATEV-Prüfung stehen im Protokoll.").arg(result.findings.size());
     if (!result.unflagged.isEmpty())

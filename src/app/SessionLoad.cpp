@@ -94,7 +94,7 @@ void Session::writeEngineVersions()
             std::memcpy(&entry, buffer + 5 * i, sizeof entry);
             if (entry.version > 0)
                 protocolLine(QString::number(entry.version) + u'.' + QString::number(entry.revision) + u' '
-                             + charText(entry.platform));
+                    + charText(entry.platform));
         }
     }
     protocolLine(ProtocolRule);
@@ -113,7 +113,7 @@ void Session::LoadReaJahr(int year, char direction)
     m_feedback.repaint();
 
     m_invalidDateInvoices = 0;
-    const TBtrDate key{1, 1, std::uint16_t(year)};
+    const TBtrDate key {1, 1, std::uint16_t(year)};
     std::int16_t status = m_db->GetGreaterEqualREA(2, key);
     // A failed read ends the loading after one message; the engine would fail the same way again.
     bool failed = reportReadFailure(status, stat.status);
@@ -172,7 +172,7 @@ void Session::appendInvoiceRow()
     if (m_settings.Debug) {
         const char *keyText = reinterpret_cast<const char *>(fktKey.data());
         protocolLine(QStringLiteral("GetEqualFKT status = ") + QString::number(fktStatus)
-                     + QStringLiteral("; Projekt: ") + AnsiToQString(QByteArrayView(keyText, qstrnlen(keyText, 11))));
+            + QStringLiteral("; Projekt: ") + AnsiToQString(QByteArrayView(keyText, qstrnlen(keyText, 11))));
     }
     FillFktBetreff(row);
 
@@ -223,16 +223,15 @@ void Session::fillDateColumns(int row)
         int column;
         const TBtrDate &date;
         const char *field;
-    } dates[] = {{colReaRechDatum, r.RechDatum, "RechDatum"},
-                 {colReaZahlDatum, r.ZahlDatum, "ZahlDatum"},
-                 {colReaSkontoDatum, r.SkontoDatum, "SkontoDatum"}};
+    } dates[] = {{colReaRechDatum, r.RechDatum, "RechDatum"}, {colReaZahlDatum, r.ZahlDatum, "ZahlDatum"},
+        {colReaSkontoDatum, r.SkontoDatum, "SkontoDatum"}};
     bool impossible = false;
     for (const auto &d : dates) {
         m_table.setCell(d.column, row, BtrDateToStr(d.date));
         if (BtrDateIsImpossible(d.date)) {
             impossible = true;
             protocolLine(QStringLiteral("Ungültiges Datum in Rechnung ")
-                         + AnsiToQString(FixedText(r.RechnungNr)).trimmed() + u' ' + QLatin1String(d.field));
+                + AnsiToQString(FixedText(r.RechnungNr)).trimmed() + u' ' + QLatin1String(d.field));
         }
     }
     if (impossible) {

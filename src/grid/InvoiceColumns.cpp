@@ -2,7 +2,7 @@
 
 const std::array<InvoiceColumnDef, InvoiceColumnCount> &invoiceColumns()
 {
-    static const std::array<InvoiceColumnDef, InvoiceColumnCount> columns{{
+    static const std::array<InvoiceColumnDef, InvoiceColumnCount> columns {{
         {"colReaPosition", "Position", ValueKind::Integer, false, 80, false, FooterKind::None, false},
         {"colReaIDJahrEingang", "IDJahrEingang", ValueKind::Integer, false, 50, false, FooterKind::None, false},
         {"colReaIDJahrAusgang", "IDJahrAusgang", ValueKind::Integer, true, 50, false, FooterKind::None, false},

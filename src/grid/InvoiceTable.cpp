@@ -176,18 +176,14 @@ void InvoiceTable::sortByColumn(int column, Qt::SortOrder order)
             key.number = double(v);
             break;
         }
-        case ValueKind::Amount:
-            key.number = Regional::textToNumber(text, &key.valid);
-            break;
+        case ValueKind::Amount: key.number = Regional::textToNumber(text, &key.valid); break;
         case ValueKind::Date: {
             const QDate d = Regional::textToDate(text);
             key.valid = d.isValid();
             key.number = key.valid ? double(d.toJulianDay()) : 0.0;
             break;
         }
-        default:
-            key.valid = true;
-            key.text = text;
+        default: key.valid = true; key.text = text;
         }
     }
     std::vector<int> order_(m_rows.size());
@@ -272,11 +268,10 @@ QVariant InvoiceTable::data(const QModelIndex &index, int role) const
             return text;
         }
         return cellText(column, row);
-    case Qt::ToolTipRole:
-        return column == colReaFktBetreff ? QVariant(cellText(column, row).trimmed()) : QVariant();
+    case Qt::ToolTipRole: return column == colReaFktBetreff ? QVariant(cellText(column, row).trimmed()) : QVariant();
     case Qt::TextAlignmentRole:
         return invoiceColumns()[size_t(column)].rightAligned ? int(Qt::AlignRight | Qt::AlignVCenter)
-                                                              : int(Qt::AlignLeft | Qt::AlignVCenter);
+                                                             : int(Qt::AlignLeft | Qt::AlignVCenter);
     case Qt::FontRole:
         if (invoiceColumns()[size_t(column)].bold) {
             QFont font;
@@ -292,8 +287,7 @@ QVariant InvoiceTable::data(const QModelIndex &index, int role) const
         const QColor c = rowTextColor(row);
         return c.isValid() ? QVariant(c) : QVariant();
     }
-    default:
-        return {};
+    default: return {};
     }
 }
 
@@ -305,6 +299,6 @@ QVariant InvoiceTable::headerData(int section, Qt::Orientation orientation, int 
         return invoiceColumnCaption(section);
     if (role == Qt::TextAlignmentRole)
         return invoiceColumns()[size_t(section)].rightAligned ? int(Qt::AlignRight | Qt::AlignVCenter)
-                                                               : int(Qt::AlignLeft | Qt::AlignVCenter);
+                                                              : int(Qt::AlignLeft | Qt::AlignVCenter);
     return {};
 }

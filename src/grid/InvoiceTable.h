@@ -77,7 +77,7 @@ signals:
 private:
     struct Row {
         QByteArray data; // UTF-8 cell texts back to back
-        std::array<quint16, InvoiceColumnCount> end{}; // end offset of each cell in data
+        std::array<quint16, InvoiceColumnCount> end {}; // end offset of each cell in data
         bool visible = true;
     };
     QByteArray cellBytes(int column, int row) const;

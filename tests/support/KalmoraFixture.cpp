@@ -25,21 +25,17 @@ QString makeKalmoraData(const QString &dir, const QJsonObject &description)
     return {};
 }
 
-QJsonObject fixtureInvoice(const QString &direction, const QString &date, const QString &number, double brutto,
-                           int flag)
+QJsonObject fixtureInvoice(
+    const QString &direction, const QString &date, const QString &number, double brutto, int flag)
 {
     const double netto = brutto / 1.19;
-    return QJsonObject{{QStringLiteral("EA_KZ"), direction},
-                       {QStringLiteral("RechDatum"), date},
-                       {QStringLiteral("RechnungNr"), number},
-                       {QStringLiteral("KundeNr"), QStringLiteral("10010")},
-                       {QStringLiteral("KundeName"), QStringLiteral("Müller GmbH")},
-                       {QStringLiteral("Netto"), netto},
-                       {QStringLiteral("SteuerWert"), brutto - netto},
-                       {QStringLiteral("SteuerProzent"), 19.0},
-                       {QStringLiteral("Brutto"), brutto},
-                       {QStringLiteral("Sachkonto"), direction == QLatin1String("A") ? 8400 : 3400},
-                       {QStringLiteral("Datev_KZ"), flag}};
+    return QJsonObject {{QStringLiteral("EA_KZ"), direction}, {QStringLiteral("RechDatum"), date},
+        {QStringLiteral("RechnungNr"), number}, {QStringLiteral("KundeNr"), QStringLiteral("10010")},
+        {QStringLiteral("KundeName"), QStringLiteral("Müller GmbH")}, {QStringLiteral("Netto"), netto},
+        {QStringLiteral("SteuerWert"), brutto - netto}, {QStringLiteral("SteuerProzent"), 19.0},
+        {QStringLiteral("Brutto"), brutto},
+        {QStringLiteral("Sachkonto"), direction == QLatin1String("A") ? 8400 : 3400},
+        {QStringLiteral("Datev_KZ"), flag}};
 }
 
 SessionFixture::SessionFixture(const QJsonObject &description, const QDateTime &now)
@@ -93,7 +89,7 @@ std::map<QString, int> SessionFixture::storedFlags() const
     KalmoraDatabase db;
     if (db.OpenREA(dataDir) != 0)
         return flags;
-    const TBtrDate first{1, 1, 1};
+    const TBtrDate first {1, 1, 1};
     std::int16_t status = db.GetGreaterEqualREA(2, first);
     while (status == 0) {
         flags[AnsiToQString(FixedText(db.REA.record.RechnungNr)).trimmed()] = db.REA.record.Datev_KZ;

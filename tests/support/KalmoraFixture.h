@@ -15,8 +15,8 @@
 QString makeKalmoraData(const QString &dir, const QJsonObject &description);
 
 // One invoice of the JSON description with the fields most tests need.
-QJsonObject fixtureInvoice(const QString &direction, const QString &date, const QString &number, double brutto,
-                           int flag = 0);
+QJsonObject fixtureInvoice(
+    const QString &direction, const QString &date, const QString &number, double brutto, int flag = 0);
 
 struct SessionFixture {
     QTemporaryDir root;
@@ -29,8 +29,8 @@ struct SessionFixture {
     std::unique_ptr<Session> session;
 
     // Creates the data files from the description and a session whose clock reads `now`.
-    explicit SessionFixture(const QJsonObject &description, const QDateTime &now = QDateTime(QDate(2020, 6, 15),
-                                                                                              QTime(10, 0)));
+    explicit SessionFixture(
+        const QJsonObject &description, const QDateTime &now = QDateTime(QDate(2020, 6, 15), QTime(10, 0)));
     QStringList protocolLines() const;
     QStringList exportLines(const QString &fileName) const;
     // DATEV flags of the invoices in the file, by trimmed invoice number.
