@@ -96,7 +96,7 @@ public:
 
 private:
     void protocolLine(const QString &line);
-    std::int16_t openFile(const QString &protocolText, std::int16_t status);
+    std::int16_t openFile(const QString &protocolText, std::int16_t status, const char *fileName);
     void writeEngineVersions();
     bool reportReadFailure(std::int16_t status, std::int16_t alreadyShown);
     void appendInvoiceRow();

@@ -1,4 +1,5 @@
 // "Rechnungen öffnen", loading the year into the invoice table, and the DATEV flag write-back.
+#include <QDir>
 #include <QElapsedTimer>
 #include <climits>
 #include <cstring>
@@ -42,7 +43,8 @@ bool Session::btnOpenDBClick()
     // Files that are open already are closed first, so a second opening starts clean.
     m_db->CloseAll();
     m_opened = false;
-    std::int16_t status = openFile(QStringLiteral("OpenREA status = "), m_db->OpenREA(m_settings.MasterPfad));
+    std::int16_t status
+        = openFile(QStringLiteral("OpenREA status = "), m_db->OpenREA(m_settings.MasterPfad), "KL_REA_1.DAT");
     if (status == 0) {
         const TBtrStat stat = m_db->StatusRea();
         status = LastBtrStatus() = stat.status;
@@ -55,11 +57,11 @@ bool Session::btnOpenDBClick()
         ShowBtrErrorDlg(m_feedback, status);
     }
     if (status == 0)
-        status = openFile(QStringLiteral("OpenJOU status = "), m_db->OpenJOU(m_settings.MasterPfad));
+        status = openFile(QStringLiteral("OpenJOU status = "), m_db->OpenJOU(m_settings.MasterPfad), "KL_JOU_1.DAT");
     if (status == 0)
-        status = openFile(QStringLiteral("OpenADR status = "), m_db->OpenADR(m_settings.MasterPfad));
+        status = openFile(QStringLiteral("OpenADR status = "), m_db->OpenADR(m_settings.MasterPfad), "KL_ADR_1.DAT");
     if (status == 0)
-        status = openFile(QStringLiteral("OpenFKT status = "), m_db->OpenFKT(m_settings.MasterPfad));
+        status = openFile(QStringLiteral("OpenFKT status = "), m_db->OpenFKT(m_settings.MasterPfad), "KL_FKT_1.DAT");
     protocolLine(ProtocolRule);
     m_protocol->Flush();
     if (status != 0)
@@ -72,11 +74,11 @@ bool Session::btnOpenDBClick()
     return true;
 }
 
-std::int16_t Session::openFile(const QString &protocolText, std::int16_t status)
+std::int16_t Session::openFile(const QString &protocolText, std::int16_t status, const char *fileName)
 {
     LastBtrStatus() = status;
     protocolLine(protocolText + QString::number(status));
-    ShowBtrErrorDlg(m_feedback, status);
+    ShowBtrErrorDlg(m_feedback, status, m_settings.MasterPfad + QDir::separator() + QLatin1String(fileName));
     return status;
 }
 

@@ -4,13 +4,40 @@
 #include "source/BtrCall.h"
 
 namespace {
-QString statusText(std::int16_t status)
+// What the office worker can do about the statuses that occur in practice.
+QString explanation(std::int16_t status)
+{
+    switch (status) {
+    case Btr::StatusIoError: return QStringLiteral("Ein-/Ausgabefehler beim Lesen oder Schreiben der Datendatei.");
+    case Btr::StatusFileNotOpen:
+        return QStringLiteral("Die Datendatei ist nicht geöffnet. Bitte zuerst die Rechnungen öffnen.");
+    case Btr::StatusFileNotFound:
+        return QStringLiteral("Die Datendatei wurde nicht gefunden. Bitte das Kalmora-Datenverzeichnis in den "
+                              "Einstellungen prüfen.");
+    case Btr::StatusEngineNotLoaded: {
+        const QString reason = BtrBackendError();
+        return reason.isEmpty() ? QStringLiteral("Die Datenbank-Engine ist nicht geladen.") : reason;
+    }
+    case Btr::StatusNotEngineFile:
+        return QStringLiteral("Die Datei ist keine Datendatei der eingebetteten Datenbank, zum Beispiel eine "
+                              "Btrieve-Datei, die von Windows kopiert wurde. Solche Dateien liest Belexa nur über "
+                              "eine installierte Btrieve-Engine (BELEXA_BTRIEVE_LIBRARY).");
+    case Btr::StatusAccessDenied:
+        return QStringLiteral("Kein Schreibzugriff auf die Datendatei: sie ist schreibgeschützt.");
+    case Btr::StatusRecordConflict:
+        return QStringLiteral("Der Datensatz wurde inzwischen von einem anderen Programm geändert.");
+    default: return {};
+    }
+}
+
+QString statusText(std::int16_t status, const QString &fileName)
 {
     QString text = QStringLiteral("Btrieve-Fehler: ") + QString::number(status);
-    // Status 20: the native client library could not be used; say which and why.
-    const QString reason = status == Btr::StatusEngineNotLoaded ? BtrBackendError() : QString();
-    if (!reason.isEmpty())
-        text += QStringLiteral("\n\n") + reason;
+    if (!fileName.isEmpty())
+        text += QStringLiteral("\n\nDatei: ") + fileName;
+    const QString why = explanation(status);
+    if (!why.isEmpty())
+        text += QStringLiteral("\n\n") + why;
     return text;
 }
 } // namespace
@@ -18,11 +45,11 @@ QString statusText(std::int16_t status)
 void ShowBtrError(UserFeedback &feedback)
 {
     if (LastBtrStatus() > 0)
-        feedback.showMessage(statusText(LastBtrStatus()));
+        feedback.showMessage(statusText(LastBtrStatus(), QString()));
 }
 
-void ShowBtrErrorDlg(UserFeedback &feedback, std::int16_t status)
+void ShowBtrErrorDlg(UserFeedback &feedback, std::int16_t status, const QString &fileName)
 {
     if (status > 0)
-        feedback.showInfo(statusText(status));
+        feedback.showInfo(statusText(status, fileName));
 }
