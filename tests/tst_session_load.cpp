@@ -141,7 +141,9 @@ private slots:
         connect(f.session.get(), &Session::buttonsEnabledChanged, this, [&](bool on) { enabled = on; });
         QVERIFY(!f.session->btnOpenDBClick());
         QVERIFY(!enabled);
-        QCOMPARE(f.feedback.infos, QStringList {QStringLiteral("Btrieve-Fehler: 12")});
+        QCOMPARE(f.feedback.infos.size(), 1);
+        QVERIFY(f.feedback.infos[0].startsWith(QStringLiteral("Btrieve-Fehler: 12\n\nDatei: ")));
+        QVERIFY(f.feedback.infos[0].contains(QStringLiteral("KL_REA_1.DAT")));
         const QStringList lines = f.protocolLines();
         QCOMPARE(lines.mid(2),
             (QStringList {QStringLiteral("OpenREA status = 12"), QStringLiteral("------------------------ ")}));
