@@ -1,6 +1,7 @@
 // The main window: design (captions, hints, sizes, menus, context menu, status bar), the state
 // after the first show, and the placement and column layout kept in the settings file.
 #include <QAction>
+#include <QApplication>
 #include <QDateEdit>
 #include <QDir>
 #include <QFile>
@@ -9,12 +10,14 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryFile>
 #include <QTest>
+#include <QTimer>
 
 #include "TestMain.h"
 #include "app/Session.h"
@@ -96,6 +99,8 @@ private slots:
     void storedPeriodDirectionAndAccountsPanel();
     void periodFromSessionDoesNotRunChangeHandler();
     void commandSignalsUpdateButtons();
+    void pickerChangeByTheUserSavesThePeriod();
+    void failedCommandShowsItsMessage();
     void endeClosesWindow();
     void layoutRoundTrip();
     void storedPlacementAppliesOnlyUnderItsRules_data();
@@ -343,6 +348,39 @@ void TestMainWindow::commandSignalsUpdateButtons()
     emit window.session().buttonsEnabledChanged(true);
     for (const char *name : {"btnEingang", "btnAusgang", "btnDatev", "btnDruck"})
         QVERIFY2(child<QPushButton>(window, name)->isEnabled(), name);
+}
+
+void TestMainWindow::pickerChangeByTheUserSavesThePeriod()
+{
+    DataModule dm;
+    MainWindow window(dm);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    child<QDateEdit>(window, "DateTimePickerEnde")->setDate(QDate(2019, 12, 31));
+    child<QDateEdit>(window, "DateTimePickerBeginn")->setDate(QDate(2019, 6, 15));
+    const TIniRecord &settings = window.session().settings();
+    QCOMPARE(settings.StapelBeginn, QStringLiteral("15.06.2019"));
+    QCOMPARE(settings.StapelEnde, QStringLiteral("31.12.2019"));
+    QCOMPARE(int(settings.Jahr), 2019);
+    QCOMPARE(int(settings.Monat), 6);
+    QCOMPARE(window.session().periodBegin(), QDate(2019, 6, 15));
+}
+
+void TestMainWindow::failedCommandShowsItsMessage()
+{
+    DataModule dm;
+    MainWindow window(dm);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QString shown;
+    QTimer::singleShot(0, this, [&] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            shown = box->text();
+            box->accept();
+        }
+    });
+    dm.ActionExport->trigger();
+    QCOMPARE(shown, QStringLiteral("Bitte zuerst die Rechnungen öffnen."));
 }
 
 void TestMainWindow::endeClosesWindow()
