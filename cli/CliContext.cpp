@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QTextStream>
 
+#include "PeriodOptions.h"
 #include "settings/SettingsPaths.h"
 
 void CliFeedback::showMessage(const QString &text)
@@ -44,4 +45,18 @@ bool takeOption(QStringList &args, const QString &name, QString &value, QString 
     value = args.at(at + 1);
     args.remove(at, 2);
     return true;
+}
+
+std::unique_ptr<CliContext> openForPeriod(QStringList args, QString &error)
+{
+    auto context = openCliContext();
+    error = applyPeriodOptions(*context->session, args);
+    if (!error.isEmpty())
+        return nullptr;
+    if (!context->session->btnOpenDBClick()) {
+        error = QStringLiteral("Die Kalmora-Dateien in \"%1\" konnten nicht geöffnet werden.")
+                    .arg(context->settings.MasterPfad);
+        return nullptr;
+    }
+    return context;
 }

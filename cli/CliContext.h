@@ -30,5 +30,9 @@ struct CliContext {
 // Reads the settings file like the window's start-up and creates the session.
 std::unique_ptr<CliContext> openCliContext();
 
+// Applies the period and direction options and runs "Rechnungen öffnen" like the window does.
+// Returns nothing and sets error when an option is wrong or the files cannot be opened.
+std::unique_ptr<CliContext> openForPeriod(QStringList args, QString &error);
+
 // Takes "--name value" from args; returns false and an error text when the value is missing.
 bool takeOption(QStringList &args, const QString &name, QString &value, QString &error);

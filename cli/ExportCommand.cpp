@@ -3,21 +3,16 @@
 
 #include "CliCommand.h"
 #include "CliContext.h"
-#include "PeriodOptions.h"
 #include "textfile/TxtFile.h"
 
 namespace {
 int runExport(const QStringList &arguments)
 {
-    QStringList args = arguments;
-    auto context = openCliContext();
-    Session &session = *context->session;
-    const QString error = applyPeriodOptions(session, args);
-    if (!error.isEmpty())
+    QString error;
+    const auto context = openForPeriod(arguments, error);
+    if (!context)
         return cliFail(error);
-    if (!session.btnOpenDBClick())
-        return cliFail(QStringLiteral("Die Kalmora-Dateien in \"%1\" konnten nicht geöffnet werden.")
-                           .arg(context->settings.MasterPfad));
+    Session &session = *context->session;
     const ExportResult result = session.btnDatevClick();
     if (!result.error.isEmpty())
         return cliFail(result.error);

@@ -3,7 +3,6 @@
 
 #include "CliCommand.h"
 #include "CliContext.h"
-#include "PeriodOptions.h"
 
 namespace {
 // Control characters inside cells (the subject's line breaks, zero fillers) are escaped so that
@@ -27,15 +26,11 @@ QString escapeCell(const QString &text)
 
 int runList(const QStringList &arguments)
 {
-    QStringList args = arguments;
-    auto context = openCliContext();
-    Session &session = *context->session;
-    const QString error = applyPeriodOptions(session, args);
-    if (!error.isEmpty())
+    QString error;
+    const auto context = openForPeriod(arguments, error);
+    if (!context)
         return cliFail(error);
-    if (!session.btnOpenDBClick())
-        return cliFail(QStringLiteral("Die Kalmora-Dateien in \"%1\" konnten nicht geöffnet werden.")
-                           .arg(context->settings.MasterPfad));
+    Session &session = *context->session;
     QTextStream out(stdout);
     out.setEncoding(QStringConverter::Utf8);
     const InvoiceTable &table = session.table();

@@ -1,58 +1,12 @@
 #include "source/KalmoraRecords.h"
 
 #include "settings/Regional.h"
+#include "textfile/Win1252.h"
 
 #include <algorithm>
 #include <cstring>
 
 namespace {
-
-// Windows-1252 characters of the bytes 80 to 9F; the five free bytes keep their C1 code points.
-constexpr char16_t Win1252High[32] = {
-    0x20AC,
-    0x0081,
-    0x201A,
-    0x0192,
-    0x201E,
-    0x2026,
-    0x2020,
-    0x2021,
-    0x02C6,
-    0x2030,
-    0x0160,
-    0x2039,
-    0x0152,
-    0x008D,
-    0x017D,
-    0x008F,
-    0x0090,
-    0x2018,
-    0x2019,
-    0x201C,
-    0x201D,
-    0x2022,
-    0x2013,
-    0x2014,
-    0x02DC,
-    0x2122,
-    0x0161,
-    0x203A,
-    0x0153,
-    0x009D,
-    0x017E,
-    0x0178,
-};
-
-std::optional<std::uint8_t> ansiByte(char16_t c)
-{
-    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
-        return std::uint8_t(c);
-    const auto *end = std::end(Win1252High);
-    const auto *it = std::find(std::begin(Win1252High), end, c);
-    if (it == end)
-        return std::nullopt;
-    return std::uint8_t(0x80 + (it - std::begin(Win1252High)));
-}
 
 struct OemPair {
     std::uint8_t oem;
@@ -130,25 +84,12 @@ QByteArray OemToAnsiStr(QByteArrayView oem)
 
 QString AnsiToQString(QByteArrayView ansi)
 {
-    QString result(ansi.size(), Qt::Uninitialized);
-    QChar *out = result.data();
-    for (qsizetype i = 0; i < ansi.size(); ++i) {
-        const auto b = std::uint8_t(ansi[i]);
-        out[i] = (b >= 0x80 && b < 0xA0) ? QChar(Win1252High[b - 0x80]) : QChar(b);
-    }
-    return result;
+    return fromWin1252(ansi);
 }
 
 std::optional<QByteArray> QStringToAnsi(QStringView text)
 {
-    QByteArray result(text.size(), Qt::Uninitialized);
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const auto b = ansiByte(text[i].unicode());
-        if (!b)
-            return std::nullopt;
-        result[i] = char(*b);
-    }
-    return result;
+    return toWin1252Exact(text);
 }
 
 std::optional<QByteArray> QStringToOem(QStringView text)

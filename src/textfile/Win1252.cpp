@@ -41,7 +41,7 @@ constexpr std::array<char16_t, 32> kHighControls = {
     0x0178,
 };
 
-char encodeOne(char16_t c)
+std::optional<char> encodeOne(char16_t c)
 {
     if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
         return char(c);
@@ -49,7 +49,7 @@ char encodeOne(char16_t c)
         if (kHighControls[i] == c)
             return char(0x80 + i);
     }
-    return '?';
+    return std::nullopt;
 }
 
 } // namespace
@@ -66,7 +66,19 @@ QByteArray toWin1252(QStringView text)
             out.append('?');
             continue;
         }
-        out.append(encodeOne(c));
+        out.append(encodeOne(c).value_or('?'));
+    }
+    return out;
+}
+
+std::optional<QByteArray> toWin1252Exact(QStringView text)
+{
+    QByteArray out(text.size(), Qt::Uninitialized);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const std::optional<char> b = encodeOne(text[i].unicode());
+        if (!b)
+            return std::nullopt;
+        out[i] = *b;
     }
     return out;
 }
