@@ -1,11 +1,13 @@
-// belexa-cli configure: writes directories and adviser numbers into the settings file, so the
-// window and the other commands work on the given data.
+// belexa-cli configure: writes directories, adviser numbers and the period into the settings
+// file, so the window and the other commands work on the given data.
 #include <QDir>
 #include <QFileInfo>
 #include <QTextStream>
 
 #include "CliCommand.h"
 #include "CliContext.h"
+#include "PeriodOptions.h"
+#include "settings/Regional.h"
 
 namespace {
 int runConfigure(const QStringList &arguments)
@@ -18,10 +20,17 @@ int runConfigure(const QStringList &arguments)
         || !takeOption(args, QStringLiteral("--berater"), berater, error)
         || !takeOption(args, QStringLiteral("--mandant"), mandant, error))
         return cliFail(error);
-    if (!args.isEmpty())
-        return cliFail(QStringLiteral("Unbekannte Angabe: %1").arg(args.join(u' ')));
     auto context = openCliContext();
     TIniRecord &settings = context->settings;
+    const bool periodGiven = !args.isEmpty();
+    error = applyPeriodOptions(*context->session, args);
+    if (!error.isEmpty())
+        return cliFail(error);
+    if (periodGiven) {
+        // Stored like a choice in the date pickers, so the window opens on this period.
+        settings.StapelBeginn = Regional::dateToText(context->session->periodBegin());
+        settings.StapelEnde = Regional::dateToText(context->session->periodEnd());
+    }
     const auto absolute
         = [](const QString &dir) { return QDir::toNativeSeparators(QFileInfo(dir).absoluteFilePath()); };
     if (!data.isEmpty())
@@ -42,6 +51,8 @@ int runConfigure(const QStringList &arguments)
     return 0;
 }
 
-const CliCommandRegistrar configureCommand(
-    "configure", "configure [--data DIR] [--export DIR] [--protocol DIR] [--berater NR] [--mandant NR]", runConfigure);
+const CliCommandRegistrar configureCommand("configure",
+    "configure [--data DIR] [--export DIR] [--protocol DIR] [--berater NR] [--mandant NR] "
+    "[--year J] [--month M | --from DATUM --to DATUM] [--direction E|A]",
+    runConfigure);
 } // namespace

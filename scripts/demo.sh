@@ -12,18 +12,15 @@ rm -rf "$demo/data"
 mkdir -p "$demo/datev" "$demo/protokoll" "$demo/config"
 export XDG_CONFIG_HOME="$demo/config"
 # Belexa follows the regional settings; the demo shows them as a German office has them.
-export LC_ALL=${BELEXA_LOCALE:-de_DE.UTF-8}
-cli=build/cli/belexa-cli
-$cli make-demo "$demo/data" --invoices 400 --year "$year"
-$cli configure --data "$demo/data" --export "$demo/datev" --protocol "$demo/protokoll" \
-  --berater 29098 --mandant 55003
-$cli export --year "$year" --month 3 --direction A
-if [ -n "${CI:-}" ]; then
-  exit 0
-fi
-if [ -n "${DISPLAY:-}" ]; then
-  build/src/belexa
+german=(env "LC_ALL=${BELEXA_LOCALE:-de_DE.UTF-8}")
+cli=("${german[@]}" build/cli/belexa-cli)
+"${cli[@]}" make-demo "$demo/data" --invoices 400 --year "$year"
+"${cli[@]}" configure --data "$demo/data" --export "$demo/datev" --protocol "$demo/protokoll" \
+  --berater 29098 --mandant 55003 --year "$year" --month 3 --direction A
+"${cli[@]}" export --year "$year" --month 3 --direction A
+echo "Demodaten: $demo/data, Export: $demo/datev, Protokoll: $demo/protokoll"
+if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [ -z "${CI:-}" ]; then
+  "${german[@]}" build/src/belexa
 else
-  echo "Kein Bildschirm gefunden: das Fenster startet unter Xvfb."
-  xvfb-run -a -s "-screen 0 1400x900x24" build/src/belexa
+  echo "Kein Bildschirm: das Fenster (build/src/belexa) braucht eine grafische Sitzung."
 fi
