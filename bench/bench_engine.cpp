@@ -1,7 +1,11 @@
 // Engine throughput: Get Equal and Get Next through BtrCall against the same lookups done
-// directly with prepared SQLite statements on the same file (the floor).
+// directly with prepared SQLite statements on the same file (the floor); then the flag
+// write-back of the DATEV export (Get Direct, Update, Get Direct) on an invoice file with
+// Kalmora's own file definition.
 #include "engine/BtrApi.h"
 #include "source/BtrCall.h"
+#include "source/KalmoraFileDefs.h"
+#include "source/KalmoraRecords.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -98,6 +102,75 @@ void report(const char *what, double engine, double floor)
 {
     std::printf("%-12s BtrCall %10.0f ops/s   SQLite floor %10.0f ops/s   floor/BtrCall %.2fx\n", what, engine, floor,
         floor / engine);
+}
+
+// Invoice file with Kalmora's definition, count invoices; returns the open position block.
+bool buildInvoices(const QString &dir, int count, std::uint8_t *positionBlock)
+{
+    if (CreateKalmoraFile(dir, KalmoraFile::REA) != 0)
+        return false;
+    QByteArray name = KalmoraPathKey(dir, KalmoraFile::REA).value_or(QByteArray());
+    name.resize(Btr::KeyBufferLength, '\0');
+    std::uint8_t openData[255] = {};
+    if (call(Btr::OpOpen, positionBlock, openData, 255, name.data(), 0) != 0)
+        return false;
+    std::uint8_t key[Btr::KeyBufferLength];
+    for (int i = 0; i < count; ++i) {
+        TReaRecord record {};
+        record.IDJahrEingang = i % 2 == 0 ? i + 1 : 0;
+        record.IDJahrAusgang = i % 2 == 0 ? 0 : i + 1;
+        record.EA_KZ = i % 2 == 0 ? 'E' : 'A';
+        const Date date = dateOf(i);
+        record.RechDatum = {date.day, date.month, date.year};
+        std::snprintf(record.RechnungNr, sizeof record.RechnungNr, "R-%d", i + 1);
+        record.Brutto = 119.0;
+        if (call(Btr::OpInsert, positionBlock, &record, sizeof record, key, -1) != 0)
+            return false;
+    }
+    return true;
+}
+
+// The export's write-back for every invoice: Get Direct on key 2, flip Datev_KZ, Update on
+// key 0 (one write transaction each), Get Direct again.
+void benchFlagWriteBack(int count)
+{
+    QTemporaryDir dir;
+    std::uint8_t positionBlock[Btr::PositionBlockSize] = {};
+    QElapsedTimer timer;
+    timer.start();
+    if (!buildInvoices(dir.path(), count, positionBlock)) {
+        std::fprintf(stderr, "Die Rechnungsdatei kann nicht angelegt werden.\n");
+        return;
+    }
+    std::printf("invoice file (Kalmora definition): %d records of %zu bytes inserted in %.2f s\n", count,
+        sizeof(TReaRecord), timer.nsecsElapsed() / 1e9);
+    std::vector<std::uint32_t> positions;
+    TReaRecord record {};
+    std::uint8_t key[Btr::KeyBufferLength] = {};
+    std::uint32_t position = 0;
+    for (std::int16_t status = call(Btr::OpGetFirst, positionBlock, &record, sizeof record, key, 2); status == 0;
+         status = call(Btr::OpGetNext, positionBlock, &record, sizeof record, key, 2)) {
+        call(Btr::OpGetPosition, positionBlock, &position, 4, key, 2);
+        positions.push_back(position);
+    }
+    timer.restart();
+    int written = 0;
+    for (const std::uint32_t at : positions) {
+        std::memcpy(&record, &at, 4);
+        if (call(Btr::OpGetDirect, positionBlock, &record, sizeof record, key, 2) != 0)
+            break;
+        record.Datev_KZ = record.Datev_KZ == 0 ? 2 : 0;
+        if (call(Btr::OpUpdate, positionBlock, &record, sizeof record, key, 0) != 0)
+            break;
+        std::memcpy(&record, &at, 4);
+        if (call(Btr::OpGetDirect, positionBlock, &record, sizeof record, key, 2) != 0)
+            break;
+        ++written;
+    }
+    std::printf("flag write-back (Get Direct + Update + Get Direct): %d of %zu in %.2f s, %.0f updates/s\n", written,
+        positions.size(), timer.nsecsElapsed() / 1e9, perSecond(written, timer.nsecsElapsed()));
+    std::uint8_t openData[1] = {};
+    call(Btr::OpClose, positionBlock, openData, 0, key, 0);
 }
 
 } // namespace
@@ -214,5 +287,6 @@ int main(int argc, char **argv)
     report("Get Next", engineNext, floorNext);
     std::printf("(one statement stepped through key 2 without resuming: %.0f rows/s; walked %d/%d/%d; checksum %ld)\n",
         scanRate, walked, floorWalked, scanned, checksum);
+    benchFlagWriteBack(count);
     return walked == count && floorWalked == count ? 0 : 1;
 }

@@ -1,5 +1,6 @@
 // A writer killed in the middle of its updates leaves a sound file: it opens, passes SQLite's
-// integrity check, and every record is whole, either before or after its last update.
+// integrity check, and every record is whole, either before or after its last update; killed
+// inside a transaction, the file is as before that transaction.
 #include "TestMain.h"
 #include "support/BtrTestFile.h"
 
@@ -13,6 +14,75 @@
 namespace {
 constexpr int RecordLength = 256;
 constexpr int RecordCount = 200;
+
+// Records 1 … RecordCount of generation 0 (all bytes after the id zero).
+bool createCrashFile(const QString &path)
+{
+    if (createTestFile(path, RecordLength, {{{{1, 4, Btr::TypeUnsignedBinary}}, false, false}}) != 0)
+        return false;
+    TestBtrFile file;
+    if (file.open(path) != 0)
+        return false;
+    for (std::uint32_t id = 1; id <= RecordCount; ++id) {
+        QByteArray record(RecordLength, '\0');
+        std::memcpy(record.data(), &id, 4);
+        QByteArray key;
+        if (file.call(Btr::OpInsert, record, key, 0) != 0)
+            return false;
+    }
+    return file.close() == 0;
+}
+
+QByteArray integrityVerdict(const QString &path)
+{
+    sqlite3 *db = nullptr;
+    QByteArray verdict;
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+        sqlite3_stmt *check = nullptr;
+        if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &check, nullptr) == SQLITE_OK
+            && sqlite3_step(check) == SQLITE_ROW)
+            verdict = reinterpret_cast<const char *>(sqlite3_column_text(check, 0));
+        sqlite3_finalize(check);
+    }
+    sqlite3_close(db);
+    return verdict;
+}
+
+// The generation of every record in id order; a torn record fails the test.
+QList<std::uint32_t> readGenerations(const QString &path)
+{
+    TestBtrFile file;
+    if (file.open(path) != 0)
+        return {};
+    QList<std::uint32_t> generations;
+    QByteArray record;
+    QByteArray key;
+    for (std::int16_t status = file.get(Btr::OpGetFirst, record, key, 0, RecordLength); status == 0;
+         status = file.get(Btr::OpGetNext, record, key, 0, RecordLength)) {
+        std::uint32_t generation = 0;
+        std::memcpy(&generation, record.constData() + 4, 4);
+        for (int offset = 8; offset + 4 <= RecordLength; offset += 4) {
+            if (std::memcmp(record.constData() + offset, &generation, 4) != 0)
+                return {};
+        }
+        generations.append(generation);
+    }
+    file.close();
+    return generations;
+}
+
+// Starts the writer, waits for its first pass, lets it go on for delayMs and kills it.
+bool runAndKill(const QString &path, const QString &mode, int delayMs)
+{
+    QProcess writer;
+    writer.start(QStringLiteral(BELEXA_ENGINE_WRITER), {path, QString::number(RecordLength), mode});
+    if (!writer.waitForStarted() || !writer.waitForReadyRead(30000) || writer.readLine().trimmed() != "ready")
+        return false;
+    QThread::msleep(static_cast<unsigned long>(delayMs));
+    writer.kill(); // SIGKILL: no clean-up of any kind
+    return writer.waitForFinished() && writer.exitStatus() == QProcess::CrashExit;
+}
+
 } // namespace
 
 class TestEngineCrash : public QObject {
@@ -21,6 +91,8 @@ class TestEngineCrash : public QObject {
 private slots:
     void killedWriterLeavesWholeRecords_data();
     void killedWriterLeavesWholeRecords();
+    void killedTransactionLeavesFileAsBefore_data();
+    void killedTransactionLeavesFileAsBefore();
 };
 
 void TestEngineCrash::killedWriterLeavesWholeRecords_data()
@@ -36,55 +108,50 @@ void TestEngineCrash::killedWriterLeavesWholeRecords()
     QFETCH(int, delayMs);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("KL_REA_1.DAT"));
-    QCOMPARE(createTestFile(path, RecordLength, {{{{1, 4, Btr::TypeUnsignedBinary}}, false, false}}), 0);
-    TestBtrFile file;
-    QCOMPARE(file.open(path), 0);
-    for (std::uint32_t id = 1; id <= RecordCount; ++id) {
-        QByteArray record(RecordLength, '\0');
-        std::memcpy(record.data(), &id, 4);
-        QByteArray key;
-        QCOMPARE(file.call(Btr::OpInsert, record, key, 0), 0);
-    }
-    QCOMPARE(file.close(), 0);
-
-    QProcess writer;
-    writer.start(QStringLiteral(BELEXA_ENGINE_WRITER), {path, QString::number(RecordLength)});
-    QVERIFY(writer.waitForStarted());
-    QVERIFY(writer.waitForReadyRead(30000));
-    QCOMPARE(writer.readLine().trimmed(), QByteArray("ready"));
-    QThread::msleep(static_cast<unsigned long>(delayMs));
-    writer.kill(); // SIGKILL: no clean-up of any kind
-    QVERIFY(writer.waitForFinished());
-    QCOMPARE(writer.exitStatus(), QProcess::CrashExit);
-
-    sqlite3 *db = nullptr;
-    QCOMPARE(sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
-    sqlite3_stmt *check = nullptr;
-    QCOMPARE(sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &check, nullptr), SQLITE_OK);
-    QCOMPARE(sqlite3_step(check), SQLITE_ROW);
-    const QByteArray verdict(reinterpret_cast<const char *>(sqlite3_column_text(check, 0)));
-    sqlite3_finalize(check);
-    sqlite3_close(db);
-    QCOMPARE(verdict, QByteArray("ok"));
+    QVERIFY(createCrashFile(path));
+    QVERIFY(runAndKill(path, QStringLiteral("update"), delayMs));
+    QCOMPARE(integrityVerdict(path), QByteArray("ok"));
 
     // Records are rewritten in id order: generation g + 1 up to some id, g after it.
-    QCOMPARE(file.open(path), 0);
-    QList<std::uint32_t> generations;
-    QByteArray record;
-    QByteArray key;
-    for (std::int16_t status = file.get(Btr::OpGetFirst, record, key, 0, RecordLength); status == 0;
-         status = file.get(Btr::OpGetNext, record, key, 0, RecordLength)) {
-        std::uint32_t generation = 0;
-        std::memcpy(&generation, record.constData() + 4, 4);
-        for (int offset = 8; offset + 4 <= RecordLength; offset += 4)
-            QVERIFY2(std::memcmp(record.constData() + offset, &generation, 4) == 0, "torn record");
-        generations.append(generation);
-    }
-    QCOMPARE(file.close(), 0);
+    const QList<std::uint32_t> generations = readGenerations(path);
     QCOMPARE(generations.size(), RecordCount);
     QVERIFY(generations.first() >= 1);
     QVERIFY(generations.first() - generations.last() <= 1);
     QVERIFY(std::is_sorted(generations.rbegin(), generations.rend()));
+}
+
+void TestEngineCrash::killedTransactionLeavesFileAsBefore_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<int>("delayMs");
+    QTest::addColumn<bool>("untouched"); // the writer never ended a transaction
+    QTest::newRow("never ended") << QStringLiteral("hold") << 0 << true;
+    QTest::newRow("passes, early") << QStringLiteral("transaction") << 0 << false;
+    QTest::newRow("passes, later") << QStringLiteral("transaction") << 40 << false;
+    QTest::newRow("passes, much later") << QStringLiteral("transaction") << 150 << false;
+}
+
+// Each pass is one transaction: whatever the moment of the kill, all records carry the same
+// generation, the one of the last pass that ended (none: still 0), and no record was added.
+void TestEngineCrash::killedTransactionLeavesFileAsBefore()
+{
+    QFETCH(QString, mode);
+    QFETCH(int, delayMs);
+    QFETCH(bool, untouched);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("KL_REA_1.DAT"));
+    QVERIFY(createCrashFile(path));
+    QVERIFY(runAndKill(path, mode, delayMs));
+    QCOMPARE(integrityVerdict(path), QByteArray("ok"));
+
+    const QList<std::uint32_t> generations = readGenerations(path);
+    QCOMPARE(generations.size(), RecordCount);
+    QVERIFY(std::all_of(generations.begin(), generations.end(),
+        [&](std::uint32_t generation) { return generation == generations.first(); }));
+    if (untouched)
+        QCOMPARE(generations.first(), 0u);
+    else
+        QVERIFY(generations.first() >= 1);
 }
 
 BELEXA_TEST_MAIN(TestEngineCrash)

@@ -23,11 +23,21 @@ enum Operation : std::uint16_t {
     OpGetLast = 13,
     OpCreate = 14,
     OpStat = 15,
+    OpBeginTransaction = 19, // exclusive; + ConcurrentTransaction for a concurrent one
+    OpEndTransaction = 20,
+    OpAbortTransaction = 21,
     OpGetPosition = 22,
     OpGetDirect = 23,
     OpStop = 25,
     OpVersion = 26,
 };
+
+// Biases added to Begin Transaction's operation code: concurrent instead of exclusive, no
+// retries of writes, and the default record lock of the transaction's reads (+100 … +400).
+constexpr std::uint16_t ConcurrentTransaction = 1000;
+constexpr std::uint16_t NoWriteRetry = 500;
+constexpr std::uint16_t LockBiasStep = 100;
+constexpr std::uint16_t MaxLockBias = 400;
 
 enum Status : std::int16_t {
     StatusOk = 0,
@@ -52,6 +62,8 @@ enum Status : std::int16_t {
     StatusInvalidRecordLength = 28,
     StatusInvalidKeyLength = 29,
     StatusNotEngineFile = 30,
+    StatusTransactionActive = 37,
+    StatusNoTransaction = 39, // End or Abort Transaction without Begin Transaction
     StatusInvalidRecordAddress = 43,
     StatusAccessDenied = 46,
     StatusFileExists = 59,

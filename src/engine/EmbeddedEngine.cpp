@@ -3,9 +3,11 @@
 #include "engine/BtrApi.h"
 #include "engine/EngineFile.h"
 
+#include <QFileInfo>
 #include <QString>
 #include <QStringDecoder>
 #include <cstring>
+#include <map>
 #include <mutex>
 #include <unordered_map>
 
@@ -24,6 +26,9 @@ struct EngineState {
     std::mutex mutex;
     std::unordered_map<std::uint32_t, std::unique_ptr<Engine::EngineFile>> files;
     std::uint32_t nextId = 1;
+    // One connection per data file (and access), shared by the blocks that have it open.
+    std::map<QString, std::weak_ptr<Engine::EngineConnection>> connections;
+    Engine::EngineTransaction transaction;
 };
 
 EngineState &engine()
@@ -67,6 +72,40 @@ QString pathFromKeyBuffer(const void *keyBuffer, std::uint8_t keyLength)
     return path;
 }
 
+bool isWritable(const QFileInfo &info)
+{
+    // A file without the owner's write permission is read-only for every user, as the
+    // read-only attribute is on Windows.
+    return info.isWritable() && (info.permissions() & QFileDevice::WriteOwner);
+}
+
+std::int16_t connect(
+    EngineState &state, const QString &path, std::int8_t mode, std::shared_ptr<Engine::EngineConnection> &connection)
+{
+    if (mode > Btr::OpenNormal || mode < Btr::OpenExclusive)
+        return Btr::StatusInvalidOperation;
+    if (path.isEmpty())
+        return Btr::StatusInvalidFileName;
+    const QFileInfo info(path);
+    if (!info.isFile())
+        return Btr::StatusFileNotFound;
+    const bool readOnly = mode == Btr::OpenReadOnly || !isWritable(info);
+    std::erase_if(state.connections, [](const auto &entry) { return entry.second.expired(); });
+    const QString name = info.canonicalFilePath() + (readOnly ? QStringLiteral("\n-2") : QString());
+    std::weak_ptr<Engine::EngineConnection> &shared = state.connections[name];
+    connection = shared.lock();
+    if (connection)
+        return Btr::StatusOk;
+    std::unique_ptr<Engine::EngineConnection> opened;
+    if (const std::int16_t status = Engine::EngineConnection::open(path, readOnly, opened)) {
+        state.connections.erase(name);
+        return status;
+    }
+    connection = std::move(opened);
+    shared = connection;
+    return Btr::StatusOk;
+}
+
 std::int16_t openFile(
     EngineState &state, void *positionBlock, const void *keyBuffer, std::uint8_t keyLength, std::int8_t mode)
 {
@@ -74,15 +113,15 @@ std::int16_t openFile(
         return Btr::StatusFileNotOpen;
     // Opening again on a block that is still open first closes what it held.
     state.files.erase(handleId(positionBlock));
-    std::unique_ptr<Engine::EngineFile> file;
-    const std::int16_t status = Engine::EngineFile::open(pathFromKeyBuffer(keyBuffer, keyLength), mode, file);
+    std::shared_ptr<Engine::EngineConnection> connection;
+    const std::int16_t status = connect(state, pathFromKeyBuffer(keyBuffer, keyLength), mode, connection);
     std::memset(positionBlock, 0, Btr::PositionBlockSize);
     if (status != Btr::StatusOk)
         return status;
     Handle handle;
     std::memcpy(handle.magic, HandleMagic, sizeof HandleMagic);
     handle.id = state.nextId++;
-    state.files.emplace(handle.id, std::move(file));
+    state.files.emplace(handle.id, std::make_unique<Engine::EngineFile>(std::move(connection), state.transaction));
     std::memcpy(positionBlock, &handle, sizeof handle);
     return Btr::StatusOk;
 }
@@ -98,6 +137,20 @@ std::int16_t version(void *dataBuffer, std::uint32_t &dataLength)
     return Btr::StatusOk;
 }
 
+// Begin Transaction: 19 (exclusive) or 1019 (concurrent), each with the optional biases for
+// no write retries and a default read lock; the engine treats all alike.
+bool isBeginTransaction(std::uint16_t operation)
+{
+    std::uint16_t bias = operation - Btr::OpBeginTransaction;
+    if (operation < Btr::OpBeginTransaction)
+        return false;
+    if (bias >= Btr::ConcurrentTransaction)
+        bias -= Btr::ConcurrentTransaction;
+    if (bias >= Btr::NoWriteRetry)
+        bias -= Btr::NoWriteRetry;
+    return bias % Btr::LockBiasStep == 0 && bias <= Btr::MaxLockBias;
+}
+
 } // namespace
 
 std::int16_t EmbeddedBtrCall(std::uint16_t operation, void *positionBlock, void *dataBuffer, std::uint32_t *dataLength,
@@ -111,12 +164,19 @@ std::int16_t EmbeddedBtrCall(std::uint16_t operation, void *positionBlock, void 
     switch (operation) {
     case Btr::OpOpen: return openFile(state, positionBlock, keyBuffer, keyLength, keyNumber);
     case Btr::OpCreate:
-        return Engine::EngineFile::create(
+        return Engine::EngineConnection::create(
             pathFromKeyBuffer(keyBuffer, keyLength), static_cast<const std::uint8_t *>(dataBuffer), length);
     case Btr::OpVersion: return version(dataBuffer, length);
-    case Btr::OpStop: state.files.clear(); return Btr::StatusOk;
+    case Btr::OpEndTransaction: return state.transaction.end();
+    case Btr::OpAbortTransaction: return state.transaction.abort();
+    case Btr::OpStop:
+        state.transaction.discard();
+        state.files.clear();
+        return Btr::StatusOk;
     default: break;
     }
+    if (isBeginTransaction(operation))
+        return state.transaction.begin();
     const auto found = state.files.find(handleId(positionBlock));
     if (found == state.files.end())
         return Btr::StatusFileNotOpen;

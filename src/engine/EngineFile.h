@@ -1,12 +1,10 @@
 #pragma once
-// One open data file of the embedded engine: its SQLite connection, definition, prepared
-// statements and the cursor of its position block.
-#include "engine/FileDefinition.h"
-#include "engine/SqliteStatement.h"
+// One open position block of the embedded engine: the shared connection to its data file and
+// the block's own cursor.
+#include "engine/EngineConnection.h"
+#include "engine/EngineTransaction.h"
 
 #include <QByteArray>
-#include <QString>
-#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -25,29 +23,17 @@ struct Request {
 
 class EngineFile {
 public:
-    ~EngineFile();
+    EngineFile(std::shared_ptr<EngineConnection> connection, EngineTransaction &transaction);
     EngineFile(const EngineFile &) = delete;
     EngineFile &operator=(const EngineFile &) = delete;
 
-    // Creates a new, empty data file; an existing file is never replaced.
-    static std::int16_t create(const QString &path, const std::uint8_t *spec, std::uint32_t length);
-    static std::int16_t open(const QString &path, std::int8_t mode, std::unique_ptr<EngineFile> &file);
-
-    // Every operation on an open file (all but Open, Close, Create, Stop and Version).
+    // Every operation on an open file (all but Open, Close, Create, Stop, Version and the
+    // transaction operations).
     std::int16_t execute(const Request &request);
 
 private:
-    EngineFile() = default;
-
     enum class Place { None, OnKey, PastEnd, BeforeStart };
-    enum Lookup { Equal, Greater, GreaterOrEqual, Less, LessOrEqual, First, Last, Next, Previous, LookupCount };
-    struct KeyStatements {
-        std::array<SqliteStatement, LookupCount> lookup;
-    };
 
-    std::int16_t load(bool readOnly);
-    std::int16_t prepareCommon();
-    SqliteStatement *keyStatement(int keyIndex, Lookup lookup);
     std::int16_t checkKey(const Request &request, int &keyIndex) const;
 
     std::int16_t getByKey(const Request &request, Lookup lookup, std::int16_t notFound);
@@ -63,17 +49,17 @@ private:
     std::int16_t fetch(
         SqliteStatement &statement, int keyIndex, const Request &request, std::int16_t notFound, Place placeOnMiss);
     std::int16_t deliver(const Request &request, int keyIndex);
+    void setCurrent(const void *record, const void *keyValue, int keySize, sqlite3_int64 position, int keyIndex);
     void encodeAllKeys(const std::uint8_t *record);
-    std::int16_t checkUnchanged(bool checkModifiable);
-    std::int16_t run(SqliteStatement &statement);
-    std::int16_t commit();
+    std::int16_t checkUnchanged(bool checkModifiable, std::uint64_t &changedKeys);
+    template <typename Body> std::int16_t write(Body body);
+    std::int16_t writeInsert(const Request &request);
+    std::int16_t writeUpdate(const Request &request);
+    std::int16_t writeDelete();
 
-    sqlite3 *m_db = nullptr;
-    FileDefinition m_definition;
-    bool m_readOnly = false;
-
-    std::vector<std::unique_ptr<KeyStatements>> m_keyStatements;
-    SqliteStatement m_byPosition, m_insert, m_update, m_delete, m_count, m_begin, m_commit, m_rollback;
+    std::shared_ptr<EngineConnection> m_connection;
+    EngineTransaction &m_transaction;
+    const FileDefinition &m_definition;
 
     // Cursor: where the next Get Next / Get Previous resumes, and the record it stands on.
     Place m_place = Place::None;

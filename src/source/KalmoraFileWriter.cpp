@@ -10,6 +10,10 @@
 
 namespace {
 
+// Records per transaction: large enough that commits cost nothing, small enough that the
+// write-ahead log is folded back into the files now and then.
+constexpr int BatchRecords = 10000;
+
 int indexOf(KalmoraFile file)
 {
     return int(file);
@@ -71,6 +75,19 @@ KalmoraFileWriter::KalmoraFileWriter(const QString &targetDir)
     }
 }
 
+// Begin, End or Abort Transaction; the engine's transaction covers all four files.
+std::int16_t KalmoraFileWriter::transaction(std::uint16_t operation)
+{
+    std::uint8_t keyBuffer[Btr::KeyBufferLength] {};
+    std::uint8_t data = 0;
+    std::uint16_t length = 0;
+    TClientId client = MakeClientId();
+    const std::int16_t status = BtrCall(operation, m_positionBlocks[0], &data, length, keyBuffer, 0, client);
+    if (status == Btr::StatusOk)
+        m_inTransaction = operation == Btr::OpBeginTransaction;
+    return status;
+}
+
 KalmoraFileWriter::~KalmoraFileWriter()
 {
     closeAll();
@@ -98,6 +115,16 @@ std::int16_t KalmoraFileWriter::insert(const TAdrRecord &record)
 
 std::int16_t KalmoraFileWriter::insertRecord(KalmoraFile file, const void *record)
 {
+    if (m_batchRecords == BatchRecords) {
+        if (const std::int16_t status = transaction(Btr::OpEndTransaction))
+            return status;
+        m_batchRecords = 0;
+    }
+    if (!m_inTransaction) {
+        if (const std::int16_t status = transaction(Btr::OpBeginTransaction))
+            return status;
+    }
+    ++m_batchRecords;
     const std::uint16_t recordLength = KalmoraFileDefinition(file).recordLength;
     // Insert takes a writable buffer; the caller's record stays untouched.
     std::uint8_t data[sizeof(TFktRecord)];
@@ -110,6 +137,9 @@ std::int16_t KalmoraFileWriter::insertRecord(KalmoraFile file, const void *recor
 
 void KalmoraFileWriter::closeAll()
 {
+    // Unfinished work is rolled back: the files in the work folder are thrown away anyway.
+    if (m_inTransaction)
+        transaction(Btr::OpAbortTransaction);
     for (KalmoraFile file : AllKalmoraFiles) {
         if (!m_open[indexOf(file)])
             continue;
@@ -124,6 +154,14 @@ void KalmoraFileWriter::closeAll()
 
 void KalmoraFileWriter::commit()
 {
+    if (m_inTransaction) {
+        if (const std::int16_t status = transaction(Btr::OpEndTransaction)) {
+            throw BelexaError(QStringLiteral("Die neuen Kalmora-Dateien in %1 können nicht gespeichert werden "
+                                             "(Btrieve-Status %2).")
+                                  .arg(QDir::toNativeSeparators(m_work.path()))
+                                  .arg(status));
+        }
+    }
     closeAll();
     const QDir work(m_work.path());
     const QStringList leftovers = work.entryList(QDir::Files | QDir::Hidden);

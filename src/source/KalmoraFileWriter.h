@@ -1,7 +1,9 @@
 #pragma once
 // Builds a fresh set of Kalmora's four data files: they are created in a temporary folder
 // beside the target and move into the target only when commit() succeeds, so a failure leaves
-// nothing half-built behind. Existing Kalmora files are never replaced.
+// nothing half-built behind. Existing Kalmora files are never replaced. The records go in
+// inside engine transactions of a few thousand records each: one commit per batch instead of
+// one per record.
 #include <QString>
 #include <QTemporaryDir>
 #include <cstdint>
@@ -33,10 +35,13 @@ public:
 
 private:
     std::int16_t insertRecord(KalmoraFile file, const void *record);
+    std::int16_t transaction(std::uint16_t operation);
     void closeAll();
 
     QString m_target;
     QTemporaryDir m_work;
     std::uint8_t m_positionBlocks[4][Btr::PositionBlockSize] {};
     bool m_open[4] {};
+    bool m_inTransaction = false;
+    int m_batchRecords = 0;
 };

@@ -37,6 +37,16 @@ std::int16_t createTestFile(const QString &path, int recordLength, const std::ve
     return BtrCall(Btr::OpCreate, positionBlock, spec.data(), length, key.data(), -1, clientId);
 }
 
+std::int16_t testTransaction(std::uint16_t operation)
+{
+    std::uint8_t positionBlock[Btr::PositionBlockSize] = {};
+    std::uint8_t key[Btr::KeyBufferLength] = {};
+    std::uint8_t data = 0;
+    std::uint16_t length = 0;
+    TClientId clientId = MakeClientId();
+    return BtrCall(operation, positionBlock, &data, length, key, 0, clientId);
+}
+
 std::int16_t TestBtrFile::open(const QString &path, std::int8_t mode)
 {
     QByteArray data(255, '\0');

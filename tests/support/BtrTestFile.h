@@ -24,6 +24,9 @@ struct TestKey {
 QByteArray testFileSpec(int recordLength, const std::vector<TestKey> &keys, int pageSize = 4096);
 std::int16_t createTestFile(const QString &path, int recordLength, const std::vector<TestKey> &keys);
 
+// Begin, End or Abort Transaction (any operation that needs no open file).
+std::int16_t testTransaction(std::uint16_t operation);
+
 class TestBtrFile {
 public:
     std::int16_t open(const QString &path, std::int8_t mode = 0);

@@ -1,0 +1,299 @@
+#include "engine/EngineConnection.h"
+
+#include "engine/BtrApi.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+
+namespace Engine {
+
+std::int16_t statusFor(int result)
+{
+    switch (result & 0xFF) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED: return Btr::StatusFileLocked;
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+    case SQLITE_AUTH: return Btr::StatusAccessDenied;
+    case SQLITE_CONSTRAINT: return Btr::StatusDuplicateKey;
+    case SQLITE_FULL: return Btr::StatusDiskFull;
+    case SQLITE_NOTADB: return Btr::StatusNotEngineFile;
+    case SQLITE_CANTOPEN: return Btr::StatusFileNotFound;
+    default: return Btr::StatusIoError;
+    }
+}
+
+namespace {
+
+constexpr int ApplicationId = 0x424C5845; // "BLXE": marks a data file of this engine
+constexpr int FormatVersion = 1;
+constexpr int BusyTimeoutMs = 5000;
+
+QByteArray column(const KeyDefinition &key)
+{
+    return "k" + QByteArray::number(key.number);
+}
+
+QByteArray keyColumns(const FileDefinition &definition)
+{
+    QByteArray columns;
+    for (const KeyDefinition &key : definition.keys)
+        columns += ", " + column(key);
+    return columns;
+}
+
+QByteArray lookupSql(const KeyDefinition &key, int lookup)
+{
+    const QByteArray c = column(key);
+    const QByteArray select = "SELECT pos, data, " + c + " FROM records ";
+    const QByteArray up = " ORDER BY " + c + ", pos LIMIT 1";
+    const QByteArray down = " ORDER BY " + c + " DESC, pos DESC LIMIT 1";
+    switch (lookup) {
+    case 0: return select + "WHERE " + c + " = ?1 ORDER BY pos LIMIT 1";
+    case 1: return select + "WHERE " + c + " > ?1" + up;
+    case 2: return select + "WHERE " + c + " >= ?1" + up;
+    case 3: return select + "WHERE " + c + " < ?1" + down;
+    case 4: return select + "WHERE " + c + " <= ?1" + down;
+    case 5: return select + up;
+    case 6: return select + down;
+    // (key, pos) > (?1, ?2) as two index seeks, so long runs of duplicates are not scanned.
+    case 7:
+        return "SELECT * FROM (" + select + "WHERE " + c + " = ?1 AND pos > ?2 ORDER BY pos LIMIT 1) UNION ALL "
+            + "SELECT * FROM (" + select + "WHERE " + c + " > ?1" + up + ") LIMIT 1";
+    default:
+        return "SELECT * FROM (" + select + "WHERE " + c + " = ?1 AND pos < ?2 ORDER BY pos DESC LIMIT 1) "
+            + "UNION ALL SELECT * FROM (" + select + "WHERE " + c + " < ?1" + down + ") LIMIT 1";
+    }
+}
+
+int exec(sqlite3 *db, const QByteArray &sql)
+{
+    return sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr);
+}
+
+QByteArray schemaSql(const FileDefinition &definition)
+{
+    QByteArray sql = "PRAGMA application_id = " + QByteArray::number(ApplicationId) + ";"
+        + "PRAGMA user_version = " + QByteArray::number(FormatVersion) + ";" + "PRAGMA page_size = 4096; BEGIN;"
+        + "CREATE TABLE file_definition(record_length INTEGER NOT NULL, page_size INTEGER NOT NULL,"
+        + " file_flags INTEGER NOT NULL);"
+        + "CREATE TABLE key_segments(key_number INTEGER NOT NULL, segment INTEGER NOT NULL,"
+        + " offset INTEGER NOT NULL, length INTEGER NOT NULL, type INTEGER NOT NULL, flags INTEGER NOT NULL,"
+        + " PRIMARY KEY(key_number, segment));" + "INSERT INTO file_definition VALUES("
+        + QByteArray::number(definition.recordLength) + ", " + QByteArray::number(definition.pageSize) + ", "
+        + QByteArray::number(definition.fileFlags) + ");";
+    QByteArray records = "CREATE TABLE records(pos INTEGER PRIMARY KEY AUTOINCREMENT, data BLOB NOT NULL";
+    QByteArray indexes;
+    for (const KeyDefinition &key : definition.keys) {
+        for (std::size_t s = 0; s < key.segments.size(); ++s) {
+            const KeySegment &segment = key.segments[s];
+            sql += "INSERT INTO key_segments VALUES(" + QByteArray::number(key.number) + ", "
+                + QByteArray::number(static_cast<int>(s)) + ", " + QByteArray::number(segment.offset) + ", "
+                + QByteArray::number(segment.length) + ", " + QByteArray::number(segment.type) + ", "
+                + QByteArray::number(segment.flags) + ");";
+        }
+        records += ", " + column(key) + " BLOB NOT NULL";
+        const QByteArray number = QByteArray::number(key.number);
+        if (key.duplicates)
+            indexes += "CREATE INDEX key_" + number + " ON records(" + column(key) + ", pos);";
+        else
+            indexes += "CREATE UNIQUE INDEX key_" + number + " ON records(" + column(key) + ");";
+    }
+    return sql + records + ");" + indexes + "COMMIT; PRAGMA journal_mode = WAL;";
+}
+
+} // namespace
+
+EngineConnection::~EngineConnection()
+{
+    // An open transaction that was never ended is rolled back (SQLite does so on close).
+    // The statements are finalised after this; close_v2 frees the connection once they are.
+    sqlite3_close_v2(m_db);
+}
+
+std::int16_t EngineConnection::create(const QString &path, const std::uint8_t *spec, std::uint32_t length)
+{
+    FileDefinition definition;
+    if (const std::int16_t status = definition.parse(spec, length))
+        return status;
+    if (QFileInfo::exists(path))
+        return Btr::StatusFileExists;
+    // Built under a temporary name and renamed at the end: no half-built file ever carries the
+    // data file's name, and a file created meanwhile by someone else is never replaced.
+    static int counter = 0;
+    const QString building
+        = path + QStringLiteral(".creating-%1-%2").arg(QCoreApplication::applicationPid()).arg(++counter);
+    sqlite3 *db = nullptr;
+    int result = sqlite3_open_v2(
+        QFile::encodeName(building).constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (result == SQLITE_OK)
+        result = exec(db, schemaSql(definition));
+    sqlite3_close_v2(db);
+    if (result != SQLITE_OK) {
+        QFile::remove(building);
+        return statusFor(result);
+    }
+    if (!QFile::rename(building, path)) {
+        QFile::remove(building);
+        return QFileInfo::exists(path) ? Btr::StatusFileExists : Btr::StatusIoError;
+    }
+    return Btr::StatusOk;
+}
+
+std::int16_t EngineConnection::open(const QString &path, bool readOnly, std::unique_ptr<EngineConnection> &connection)
+{
+    std::unique_ptr<EngineConnection> opened(new EngineConnection);
+    const int result = sqlite3_open_v2(
+        QFile::encodeName(path).constData(), &opened->m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (result != SQLITE_OK)
+        return statusFor(result);
+    sqlite3_extended_result_codes(opened->m_db, 1);
+    sqlite3_busy_timeout(opened->m_db, BusyTimeoutMs);
+    if (const std::int16_t status = opened->load(readOnly))
+        return status;
+    connection = std::move(opened);
+    return Btr::StatusOk;
+}
+
+// Reads the definition; anything that is not exactly this engine's layout is status 30.
+// Nothing is written before the file is known to be the engine's.
+std::int16_t EngineConnection::load(bool readOnly)
+{
+    SqliteStatement probe;
+    if (probe.prepare(m_db, "PRAGMA application_id") != SQLITE_OK || probe.step() != SQLITE_ROW
+        || probe.columnInt(0) != ApplicationId)
+        return Btr::StatusNotEngineFile;
+    if (probe.prepare(m_db, "SELECT record_length, page_size, file_flags FROM file_definition") != SQLITE_OK
+        || probe.step() != SQLITE_ROW)
+        return Btr::StatusNotEngineFile;
+    m_definition.recordLength = static_cast<int>(probe.columnInt(0));
+    m_definition.pageSize = static_cast<int>(probe.columnInt(1));
+    m_definition.fileFlags = static_cast<std::uint16_t>(probe.columnInt(2));
+    if (probe.prepare(m_db,
+            "SELECT key_number, segment, offset, length, type, flags FROM key_segments "
+            "ORDER BY key_number, segment")
+        != SQLITE_OK)
+        return Btr::StatusNotEngineFile;
+    int result;
+    while ((result = probe.step()) == SQLITE_ROW) {
+        const int number = static_cast<int>(probe.columnInt(0));
+        if (m_definition.keys.empty() || m_definition.keys.back().number != number) {
+            KeyDefinition key;
+            key.number = number;
+            m_definition.keys.push_back(key);
+        }
+        KeyDefinition &key = m_definition.keys.back();
+        KeySegment segment {static_cast<int>(probe.columnInt(2)), static_cast<int>(probe.columnInt(3)),
+            static_cast<std::uint8_t>(probe.columnInt(4)), static_cast<std::uint16_t>(probe.columnInt(5))};
+        if (!isSupportedSegment(segment.type, segment.length) || segment.offset < 0
+            || segment.offset + segment.length > m_definition.recordLength)
+            return Btr::StatusNotEngineFile;
+        if (key.segments.empty()) {
+            key.duplicates = segment.flags & Btr::KeyDuplicates;
+            key.modifiable = segment.flags & Btr::KeyModifiable;
+        }
+        key.segments.push_back(segment);
+    }
+    if (result != SQLITE_DONE || m_definition.recordLength < 1)
+        return Btr::StatusNotEngineFile;
+    probe.reset();
+
+    m_readOnly = readOnly;
+    // WAL is set when the file is created; NORMAL keeps every commit atomic and the file
+    // consistent after a crash, and syncs at checkpoints.
+    if (exec(
+            m_db, readOnly ? "PRAGMA query_only = 1" : "PRAGMA synchronous = NORMAL; PRAGMA wal_autocheckpoint = 10000")
+        != SQLITE_OK)
+        return Btr::StatusIoError;
+    m_keyStatements.resize(m_definition.keys.size());
+    return prepareCommon();
+}
+
+std::int16_t EngineConnection::prepareCommon()
+{
+    const QByteArray keys = keyColumns(m_definition);
+    QByteArray placeholders;
+    for (std::size_t i = 0; i < m_definition.keys.size(); ++i)
+        placeholders += ", ?" + QByteArray::number(static_cast<int>(i) + 2);
+    const bool prepared = m_byPosition.prepare(m_db, "SELECT data" + keys + " FROM records WHERE pos = ?1") == SQLITE_OK
+        && m_insert.prepare(m_db, "INSERT INTO records(data" + keys + ") VALUES(?1" + placeholders + ")") == SQLITE_OK
+        && m_delete.prepare(m_db, "DELETE FROM records WHERE pos = ?1") == SQLITE_OK
+        && m_count.prepare(m_db, "SELECT count(*) FROM records") == SQLITE_OK
+        && m_begin.prepare(m_db, "BEGIN IMMEDIATE") == SQLITE_OK && m_commit.prepare(m_db, "COMMIT") == SQLITE_OK
+        && m_rollback.prepare(m_db, "ROLLBACK") == SQLITE_OK;
+    return prepared ? Btr::StatusOk : Btr::StatusNotEngineFile;
+}
+
+SqliteStatement *EngineConnection::keyStatement(int keyIndex, Lookup lookup)
+{
+    std::unique_ptr<KeyStatements> &statements = m_keyStatements[keyIndex];
+    if (!statements)
+        statements = std::make_unique<KeyStatements>();
+    SqliteStatement &statement = statements->lookup[lookup];
+    if (!statement.isPrepared() && statement.prepare(m_db, lookupSql(m_definition.keys[keyIndex], lookup)) != SQLITE_OK)
+        return nullptr;
+    return &statement;
+}
+
+SqliteStatement *EngineConnection::update(std::uint64_t changedKeys)
+{
+    std::unique_ptr<SqliteStatement> &statement = m_updates[changedKeys];
+    if (statement)
+        return statement.get();
+    QByteArray sql = "UPDATE records SET data = ?1";
+    const auto count = static_cast<int>(m_definition.keys.size());
+    for (int i = 0; i < count; ++i) {
+        if (i >= 64 || (changedKeys >> i & 1) != 0)
+            sql += ", " + column(m_definition.keys[i]) + " = ?" + QByteArray::number(i + 2);
+    }
+    sql += " WHERE pos = ?" + QByteArray::number(count + 2);
+    statement = std::make_unique<SqliteStatement>();
+    if (statement->prepare(m_db, sql) != SQLITE_OK) {
+        statement.reset();
+        return nullptr;
+    }
+    return statement.get();
+}
+
+std::int16_t EngineConnection::run(SqliteStatement &statement)
+{
+    StatementScope scope(statement);
+    const int result = statement.step();
+    if (result == SQLITE_DONE || result == SQLITE_ROW)
+        return Btr::StatusOk;
+    return statusFor(result);
+}
+
+std::int16_t EngineConnection::commit()
+{
+    const std::int16_t status = run(m_commit);
+    if (status != Btr::StatusOk)
+        rollback();
+    return status;
+}
+
+std::int16_t EngineConnection::joinTransaction()
+{
+    if (m_inTransaction)
+        return Btr::StatusOk;
+    if (const std::int16_t status = begin())
+        return status;
+    m_inTransaction = true;
+    return Btr::StatusOk;
+}
+
+std::int16_t EngineConnection::endTransaction(bool commitChanges)
+{
+    if (!m_inTransaction)
+        return Btr::StatusOk;
+    m_inTransaction = false;
+    if (sqlite3_get_autocommit(m_db) != 0) // already rolled back by SQLite
+        return commitChanges ? Btr::StatusIoError : Btr::StatusOk;
+    if (commitChanges)
+        return commit();
+    rollback();
+    return Btr::StatusOk;
+}
+
+} // namespace Engine

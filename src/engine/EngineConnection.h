@@ -1,0 +1,87 @@
+#pragma once
+// The SQLite connection to one data file, shared by every position block of this process that
+// has the file open: its definition, the prepared statements and the file's part in the
+// process-wide transaction. Sharing it lets reads through any block see the transaction's
+// writes, and keeps a second block from waiting on the first one's write lock.
+#include "engine/FileDefinition.h"
+#include "engine/SqliteStatement.h"
+
+#include <QByteArray>
+#include <QString>
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+namespace Engine {
+
+enum Lookup { Equal, Greater, GreaterOrEqual, Less, LessOrEqual, First, Last, Next, Previous, LookupCount };
+
+// Maps an SQLite result code to the Btrieve status a caller gets for it.
+std::int16_t statusFor(int result);
+
+class EngineConnection {
+public:
+    ~EngineConnection();
+    EngineConnection(const EngineConnection &) = delete;
+    EngineConnection &operator=(const EngineConnection &) = delete;
+
+    // Creates a new, empty data file; an existing file is never replaced.
+    static std::int16_t create(const QString &path, const std::uint8_t *spec, std::uint32_t length);
+    // Opens an existing file; with readOnly, nothing can be written through the connection.
+    static std::int16_t open(const QString &path, bool readOnly, std::unique_ptr<EngineConnection> &connection);
+
+    const FileDefinition &definition() const { return m_definition; }
+    bool readOnly() const { return m_readOnly; }
+    sqlite3_int64 lastInsertPosition() const { return sqlite3_last_insert_rowid(m_db); }
+
+    // Statements; nullptr when one cannot be prepared. Columns of the lookups: pos, data, key.
+    SqliteStatement *keyStatement(int keyIndex, Lookup lookup);
+    // SELECT data, k0, k1 ... WHERE pos = ?1
+    SqliteStatement &byPosition() { return m_byPosition; }
+    // ?1 data, ?(i + 2) key i
+    SqliteStatement &insert() { return m_insert; }
+    // Sets the data and the keys whose bits are in changedKeys (keys past 64 always):
+    // ?1 data, ?(i + 2) key i, ?(keys + 2) pos. Unchanged keys leave their indexes alone.
+    SqliteStatement *update(std::uint64_t changedKeys);
+    // ?1 pos
+    SqliteStatement &remove() { return m_delete; }
+    SqliteStatement &count() { return m_count; }
+
+    // Steps a statement to its end and resets it.
+    static std::int16_t run(SqliteStatement &statement);
+
+    // A write of its own: BEGIN IMMEDIATE, then commit (or roll back on failure).
+    std::int16_t begin() { return run(m_begin); }
+    std::int16_t commit();
+    void rollback() { run(m_rollback); }
+
+    // The process-wide transaction: the file's write transaction stays open from its first
+    // write in it until the transaction ends.
+    bool inTransaction() const { return m_inTransaction; }
+    std::int16_t joinTransaction();
+    // SQLite rolled the file's transaction back by itself (after an I/O error or a full disk).
+    bool transactionLost() const { return m_inTransaction && sqlite3_get_autocommit(m_db) != 0; }
+    std::int16_t endTransaction(bool commitChanges);
+
+private:
+    EngineConnection() = default;
+    struct KeyStatements {
+        std::array<SqliteStatement, LookupCount> lookup;
+    };
+
+    std::int16_t load(bool readOnly);
+    std::int16_t prepareCommon();
+
+    sqlite3 *m_db = nullptr;
+    FileDefinition m_definition;
+    bool m_readOnly = false;
+    bool m_inTransaction = false;
+
+    std::vector<std::unique_ptr<KeyStatements>> m_keyStatements;
+    std::unordered_map<std::uint64_t, std::unique_ptr<SqliteStatement>> m_updates;
+    SqliteStatement m_byPosition, m_insert, m_delete, m_count, m_begin, m_commit, m_rollback;
+};
+
+} // namespace Engine
