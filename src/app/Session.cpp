@@ -46,7 +46,14 @@ Session::Session(
     m_periodEnd = Regional::textToDate(m_settings.StapelEnde);
 }
 
-Session::~Session() = default;
+Session::~Session()
+{
+    // The window's close frees the protocol channel first, then posting and address; each closes
+    // its file and writes out what is still buffered.
+    m_protocol.reset();
+    m_posting.reset();
+    m_address.reset();
+}
 
 QString Session::fileNameStamp(const QDateTime &time)
 {
