@@ -180,6 +180,7 @@ void Session::appendInvoiceRow()
     const char type = rea.EA_KZ == 'A' ? 'D' : 'K';
     LastBtrStatus() = m_db->GetEqualADR(type, AdrAccountFromKundeNr(FixedText(rea.KundeNr)));
     FillAdrColumns(row);
+    m_table.compactRow(row);
 }
 
 void Session::FillReaColumns(int row)

@@ -57,18 +57,29 @@ char encodeOne(char16_t c)
 QByteArray toWin1252(QStringView text)
 {
     QByteArray out;
-    out.reserve(text.size());
+    appendWin1252(out, text);
+    return out;
+}
+
+void appendWin1252(QByteArray &out, QStringView text)
+{
+    // One byte per character at most: the room is made once and cut to what was written.
+    const qsizetype start = out.size();
+    out.resize(start + text.size());
+    char *dst = out.data() + start;
     const qsizetype n = text.size();
     for (qsizetype i = 0; i < n; ++i) {
         const char16_t c = text[i].unicode();
-        if (QChar::isHighSurrogate(c) && i + 1 < n && QChar::isLowSurrogate(text[i + 1].unicode())) {
+        if (c < 0x80) {
+            *dst++ = char(c);
+        } else if (QChar::isHighSurrogate(c) && i + 1 < n && QChar::isLowSurrogate(text[i + 1].unicode())) {
             ++i;
-            out.append('?');
-            continue;
+            *dst++ = '?';
+        } else {
+            *dst++ = encodeOne(c);
         }
-        out.append(encodeOne(c));
     }
-    return out;
+    out.truncate(dst - out.constData());
 }
 
 QString fromWin1252(QByteArrayView bytes)

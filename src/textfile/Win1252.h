@@ -8,5 +8,7 @@
 
 // Characters outside the code page become '?' (one per character, surrogate pairs included).
 QByteArray toWin1252(QStringView text);
+// The same, appended to out.
+void appendWin1252(QByteArray &out, QStringView text);
 // Every byte has a character: the five bytes the code page leaves free map to U+0081 etc.
 QString fromWin1252(QByteArrayView bytes);
