@@ -25,6 +25,7 @@ struct SizeFigures {
     int exported = 0;
     double reload = 0;
     double lines = 0;
+    double linesOneFlush = 0;
     double run = 0;
     double floor = 0;
     qint64 bytes = 0;
@@ -38,8 +39,9 @@ int countExportable(InvoiceTable &table)
     return count;
 }
 
-// exportRow of the session without UpdateDatevKz: build, write, check, flush per invoice.
-double lineWriting(Session &session)
+// exportRow of the session without UpdateDatevKz: build, write, check, flush per invoice (or,
+// to show what the flushes cost, once at the end).
+double lineWriting(Session &session, bool flushEach)
 {
     TTxtFile &posting = session.postingChannel();
     TTxtFile &address = session.addressChannel();
@@ -58,8 +60,10 @@ double lineWriting(Session &session)
         const TAdressRec adresse = session.WriteAdresse(row);
         for (const QString &finding : DatevCheck(buchung, adresse))
             session.protocolChannel().WriteLn(finding);
-        posting.Flush();
-        address.Flush();
+        if (flushEach) {
+            posting.Flush();
+            address.Flush();
+        }
     }
     posting.Close();
     address.Close();
@@ -124,7 +128,8 @@ SizeFigures measure(const QString &root, int size, char direction)
     session.ActionBtnFilterExecute();
     f.reload = seconds(timer);
 
-    f.lines = lineWriting(session);
+    f.linesOneFlush = lineWriting(session, false);
+    f.lines = lineWriting(session, true);
 
     const QString protocolFile = session.protocolChannel().GetFileName();
     const qint64 protocolBefore = QFileInfo(protocolFile).size();
@@ -167,16 +172,18 @@ int main(int argc, char **argv)
             f.exported, static_cast<long long>(f.bytes));
         std::fflush(stdout);
     }
-    std::printf("\n    size exported  run[s] reload[s] export[s] inv/s   us/inv lines[s] lines/s floor[s] "
-                "lines/floor export/floor\n");
+    std::printf("\n    size exported  run[s] reload[s] export[s]   inv/s us/inv lines[s] lines1[s] floor[s] lines/fl "
+                "lines1/fl export/fl\n");
     for (const SizeFigures &f : all) {
         const double withoutReload = f.run - f.reload;
-        std::printf("%8d %8d %7.2f %9.2f %9.2f %7.0f %6.1f %8.3f %7.0f %8.4f %10.1fx %11.1fx\n", f.size, f.exported,
-            f.run, f.reload, withoutReload, f.exported / withoutReload, withoutReload / f.exported * 1e6, f.lines,
-            f.exportable / f.lines, f.floor, f.lines / f.floor, withoutReload / f.floor);
+        std::printf("%8d %8d %7.2f %9.2f %9.2f %7.0f %6.1f %8.3f %9.3f %8.4f %7.1fx %8.1fx %8.1fx\n", f.size,
+            f.exported, f.run, f.reload, withoutReload, f.exported / withoutReload, withoutReload / f.exported * 1e6,
+            f.lines, f.linesOneFlush, f.floor, f.lines / f.floor, f.linesOneFlush / f.floor, withoutReload / f.floor);
     }
     std::printf("\nrun = whole btnDatevClick; reload = LoadReaJahr + filter timed alone; export = run - reload;\n"
-                "lines = the run's line writing without the flag write-back; floor = the run's bytes (both files\n"
-                "and its protocol lines) written line by line into one buffered std::ofstream.\n");
+                "inv/s and us/inv of the export without the reload; lines = the run's line writing without the\n"
+                "flag write-back (flush per invoice as the run does); lines1 = the same with one flush at the end;\n"
+                "floor = the run's bytes (both files and its protocol lines) written line by line into one\n"
+                "buffered std::ofstream.\n");
     return 0;
 }

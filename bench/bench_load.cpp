@@ -1,6 +1,8 @@
 // Loading the year and the filter run on demo data of one direction: LoadReaJahr (engine, joins,
 // table), ActionBtnFilterExecute, the peak memory of a headless "Rechnungen öffnen" in a child
-// process, and as the floor the same rows read by one SQL join over the same SQLite files.
+// process, and as the floor the same rows read by one SQL join over the same SQLite files. The
+// engine's share is shown by the same five requests per invoice without the table.
+// The machine is shared: the loads and the floor are timed three times each, the best counts.
 //
 // Usage: bench_load [--sizes 10000,100000,300000] [--direction A|E] [--data DIR]
 //   --data keeps the demo data in DIR for later runs (default: a temporary folder).
@@ -16,6 +18,7 @@
 
 #include "BenchSupport.h"
 #include "source/BtrCall.h"
+#include "source/KalmoraFiles.h"
 #include "source/KalmoraRecords.h"
 
 namespace {
@@ -143,6 +146,30 @@ FloorFigures sqlFloor(const QString &dataDir, char direction)
     return figures;
 }
 
+// The requests of LoadReaJahr and appendInvoiceRow, in the same order, without the table.
+double engineOnly(const QString &dataDir, char direction, int &rows)
+{
+    KalmoraDatabase db;
+    if (db.OpenREA(dataDir) != 0 || db.OpenJOU(dataDir) != 0 || db.OpenADR(dataDir) != 0 || db.OpenFKT(dataDir) != 0)
+        return 0;
+    QElapsedTimer timer;
+    timer.start();
+    db.StatusRea();
+    const TBtrDate key {1, 1, std::uint16_t(DemoYear)};
+    rows = 0;
+    for (std::int16_t status = db.GetGreaterEqualREA(2, key); status == 0; status = db.GetNextREA(key)) {
+        if (db.REA.record.EA_KZ != direction)
+            continue;
+        ++rows;
+        std::uint32_t position = 0;
+        db.GetPositionREA(position);
+        db.GetEqualJOU(3, MakeJouKey(FixedText(db.REA.record.RechnungNr)));
+        db.GetEqualFKT(6, MakeFktKey(QByteArrayView(db.JOU.record.Projekt, sizeof db.JOU.record.Projekt)));
+        db.GetEqualADR(direction == 'A' ? 'D' : 'K', AdrAccountFromKundeNr(FixedText(db.REA.record.KundeNr)));
+    }
+    return seconds(timer);
+}
+
 double median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
@@ -154,6 +181,8 @@ struct SizeFigures {
     int rows = 0;
     double open = 0;
     double load = 0;
+    double engine = 0;
+    int engineRows = 0;
     double filterFirst = 0;
     double filterMedian = 0;
     FloorFigures floor;
@@ -176,10 +205,12 @@ SizeFigures measure(const QString &root, int size, char direction)
             return f;
         }
         f.open = seconds(timer);
-        // The second load runs on warm files, as the floor below does.
-        timer.restart();
-        s.session->LoadReaJahr(DemoYear, direction);
-        f.load = seconds(timer);
+        // Later loads run on warm files, as the floor below does.
+        for (int i = 0; i < 3; ++i) {
+            timer.restart();
+            s.session->LoadReaJahr(DemoYear, direction);
+            f.load = i == 0 ? seconds(timer) : std::min(f.load, seconds(timer));
+        }
         f.rows = s.session->table().rows();
         std::vector<double> filters;
         for (int i = 0; i < 5; ++i) {
@@ -192,8 +223,13 @@ SizeFigures measure(const QString &root, int size, char direction)
         if (s.feedback.messages > 0)
             std::fprintf(stderr, "  %d message(s) during the load\n", s.feedback.messages);
     }
-    sqlFloor(dataDir, direction); // warms the page cache like the first opening above
-    f.floor = sqlFloor(dataDir, direction);
+    for (int i = 0; i < 3; ++i) {
+        const FloorFigures floor = sqlFloor(dataDir, direction);
+        if (i == 0 || floor.seconds < f.floor.seconds)
+            f.floor = floor;
+        const double engine = engineOnly(dataDir, direction, f.engineRows);
+        f.engine = i == 0 ? engine : std::min(f.engine, engine);
+    }
     f.child = measureChild(dataDir, work.filePath(QStringLiteral("child")), direction);
     return f;
 }
@@ -201,10 +237,10 @@ SizeFigures measure(const QString &root, int size, char direction)
 void printRow(const SizeFigures &f, double baseRate)
 {
     const double perRowUs = f.load / f.rows * 1e6;
-    std::printf("%8d %8d %8.3f %8.3f %9.0f %8.3f %6.2fx %7.1f %7.2f %8.1f %8.1f %8.1f %7.2f\n", f.size, f.rows, f.open,
-        f.load, f.rows / f.load, f.floor.seconds, f.load / f.floor.seconds, perRowUs,
-        baseRate > 0 ? perRowUs / baseRate : 1.0, f.filterMedian * 1e3, f.child.rssBeforeKb / 1024.0,
-        f.child.rssAfterKb / 1024.0, f.child.maxRssKb / 1024.0);
+    std::printf("%8d %8d %8.3f %8.3f %9.0f %8.3f %6.2fx %9.3f %6.2fx %7.1f %7.2f %10.1f %8.1f %8.1f %8.1f\n", f.size,
+        f.rows, f.open, f.load, f.rows / f.load, f.floor.seconds, f.load / f.floor.seconds, f.engine,
+        f.engine / f.floor.seconds, perRowUs, baseRate > 0 ? perRowUs / baseRate : 1.0, f.filterMedian * 1e3,
+        f.child.rssBeforeKb / 1024.0, f.child.rssAfterKb / 1024.0, f.child.maxRssKb / 1024.0);
 }
 
 } // namespace
@@ -229,17 +265,20 @@ int main(int argc, char **argv)
     for (int size : sizes) {
         all.push_back(measure(root, size, direction));
         const SizeFigures &f = all.back();
-        std::printf("  %d: rows %d, floor rows %d (journal %d, documents %d, addresses %d), first filter %.1f ms\n",
-            f.size, f.rows, f.floor.rows, f.floor.journal, f.floor.documents, f.floor.addresses, f.filterFirst * 1e3);
+        std::printf("  %d: rows %d, floor rows %d (journal %d, documents %d, addresses %d), engine rows %d, "
+                    "first filter %.1f ms\n",
+            f.size, f.rows, f.floor.rows, f.floor.journal, f.floor.documents, f.floor.addresses, f.engineRows,
+            f.filterFirst * 1e3);
         std::fflush(stdout);
     }
-    std::printf("\n    size     rows  open[s]  load[s]   rows/s floor[s]  ratio  us/row  growth "
+    std::printf("\n    size     rows  open[s]  load[s]   rows/s floor[s]  ratio engine[s] eng/fl  us/row  growth "
                 "filter[ms] rss0[MB] rss1[MB] peak[MB]\n");
     const double baseRate = all.empty() || all.front().rows == 0 ? 0 : all.front().load / all.front().rows * 1e6;
     for (const SizeFigures &f : all)
         printRow(f, baseRate);
-    std::printf("\nopen = btnOpenDBClick (open, first load, filter); load = second LoadReaJahr; ratio = load/floor;\n"
-                "growth = us/row against the first size; filter = median of 5 runs; rss0/rss1 = resident set of the\n"
-                "child before/after its headless open, peak = its ru_maxrss.\n");
+    std::printf("\nopen = btnOpenDBClick (open, first load, filter); load = best of three further LoadReaJahr;\n"
+                "ratio = load/floor (floor: best of three); engine = the load's engine requests alone (best of\n"
+                "three), eng/fl = engine/floor; growth = us/row against the first size; filter = median of 5 runs;\n"
+                "rss0/rss1 = resident set of the child before/after its headless open, peak = its ru_maxrss.\n");
     return 0;
 }

@@ -259,6 +259,7 @@ void Session::FillFktBetreff(int row)
 {
     // Each non-empty subject line followed by CR LF, as the memo joins them.
     QString memo;
+    memo.reserve(5 * 52);
     for (const auto &line : m_db->FKT.record.Betreff) {
         if (line.length > 0)
             memo += AnsiToQString(OemToAnsiStr(CountedText(line))) + QStringLiteral("\r\n");

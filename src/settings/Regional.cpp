@@ -258,7 +258,18 @@ QString fixed2(double value)
         locale.setNumberOptions(QLocale::OmitGroupSeparator);
         return locale.toString(value, 'E', 14);
     }
-    QString text = QString::number(value, 'f', 2);
+    // to_chars rounds the exact binary value as QString::number does, without its allocations,
+    // except an exact tie (x.125): QString::number rounds it away from zero, to_chars to even.
+    const double scaled = value * 200;
+    const bool tie = std::fma(value, 200, -scaled) == 0 && scaled == std::trunc(scaled) && std::fmod(scaled, 2) != 0;
+    QString text;
+    if (!std::isfinite(value) || tie) {
+        text = QString::number(value, 'f', 2);
+    } else {
+        char buffer[32];
+        const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 2);
+        text = QLatin1StringView(buffer, result.ptr - buffer);
+    }
     if (text == QLatin1String("-0.00"))
         text = QStringLiteral("0.00");
     const QChar sep = decimalSeparator();
