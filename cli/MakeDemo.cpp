@@ -1,4 +1,4 @@
-// belexa-cli make-demo DIR [--invoices N] [--year Y] [--seed S]
+// belexa-cli make-demo DIR [--invoices N] [--year Y] [--seed S] [--direction E|A]
 #include <QDate>
 #include <QElapsedTimer>
 #include <QTextStream>
@@ -8,7 +8,8 @@
 
 namespace {
 
-const QString Usage = QStringLiteral("Aufruf: belexa-cli make-demo DIR [--invoices N] [--year JAHR] [--seed S]");
+const QString Usage
+    = QStringLiteral("Aufruf: belexa-cli make-demo DIR [--invoices N] [--year JAHR] [--seed S] [--direction E|A]");
 
 bool readNumber(const QString &text, qint64 low, qint64 high, qint64 &value)
 {
@@ -43,6 +44,11 @@ int makeDemo(const QStringList &args)
             if (!ok)
                 return cliFail(
                     QStringLiteral("--seed: eine nicht negative ganze Zahl erwartet, nicht \"%1\".").arg(args[i]));
+        } else if (arg == QLatin1String("--direction") && hasValue) {
+            const QString direction = args[++i].toUpper();
+            if (direction != QLatin1String("E") && direction != QLatin1String("A"))
+                return cliFail(QStringLiteral("--direction: E oder A erwartet, nicht \"%1\".").arg(args[i]));
+            options.direction = char(direction.at(0).unicode());
         } else if (dir.isEmpty() && !arg.startsWith(QLatin1String("--"))) {
             dir = arg;
         } else {
@@ -66,6 +72,7 @@ int makeDemo(const QStringList &args)
     return 0;
 }
 
-const CliCommandRegistrar registrar("make-demo", "make-demo DIR [--invoices N] [--year JAHR] [--seed S]", makeDemo);
+const CliCommandRegistrar registrar(
+    "make-demo", "make-demo DIR [--invoices N] [--year JAHR] [--seed S] [--direction E|A]", makeDemo);
 
 } // namespace

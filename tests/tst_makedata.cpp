@@ -98,6 +98,8 @@ private slots:
     void commandLine();
     void demoIsDeterministic();
     void demoHasWhatTheProgramShows();
+    void demoOfOneDirection_data();
+    void demoOfOneDirection();
     void demoFilesJoin();
 
 private:
@@ -403,6 +405,30 @@ void TestMakeData::demoHasWhatTheProgramShows()
     QCOMPARE(lineCounts, (QSet<int> {1, 2, 3, 4, 5}));
     QVERIFY(credit);
     QVERIFY(umlaut);
+}
+
+void TestMakeData::demoOfOneDirection_data()
+{
+    QTest::addColumn<char>("direction");
+    QTest::addColumn<QString>("accountStart");
+    QTest::newRow("incoming") << 'E' << QStringLiteral("7");
+    QTest::newRow("outgoing") << 'A' << QStringLiteral("1");
+}
+
+void TestMakeData::demoOfOneDirection()
+{
+    QFETCH(char, direction);
+    QFETCH(QString, accountStart);
+    HashSink sink;
+    DemoOptions options {300, 2024, 1};
+    options.direction = direction;
+    QCOMPARE(GenerateDemoData(options, sink).invoices, 300);
+    for (const TReaRecord &rea : sink.invoices) {
+        QCOMPARE(rea.EA_KZ, direction);
+        QVERIFY(QString::fromLatin1(FixedText(rea.KundeNr)).startsWith(accountStart));
+    }
+    options.direction = 'X';
+    QVERIFY_THROWS_EXCEPTION(BelexaError, GenerateDemoData(options, sink));
 }
 
 void TestMakeData::demoFilesJoin()

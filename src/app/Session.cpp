@@ -14,6 +14,8 @@ QString joinPath(const QString &directory, const QString &fileName)
     return directory + QDir::separator() + fileName;
 }
 
+constexpr int ExportBufferSize = 64 * 1024;
+
 QDate lastDayOfMonth(const QDate &date)
 {
     return QDate(date.year(), date.month(), date.daysInMonth());
@@ -39,6 +41,9 @@ Session::Session(
     m_feedback.setStatusPanel(2, QStringLiteral("Adressen: ") + m_address->ShowMode());
     m_posting = std::make_unique<TTxtFile>(exportFileName(QStringLiteral("EXTF_DAT"), stamp));
     m_posting->SetKeepExisting(true);
+    // The export flushes both files after every invoice anyway; a line goes out in one write.
+    m_address->SetTextBuf(ExportBufferSize);
+    m_posting->SetTextBuf(ExportBufferSize);
     m_feedback.setStatusPanel(3, QStringLiteral("Daten: ") + m_posting->ShowMode());
 
     m_automaticAccounts = ReadKonten(m_store, m_settings.KontoAnzahl);
@@ -87,14 +92,15 @@ void Session::ActionBtnFilterExecute()
     const int rowCount = m_table.rows();
     m_feedback.progressSetRange(rowCount);
     m_feedback.progressSetPosition(0);
-    const QString direction(QChar(QLatin1Char(m_settings.EA_Kennung)));
+    // The cells are compared as the table stores them (UTF-8), without a string per cell.
+    const QByteArray direction = QString(QChar(QLatin1Char(m_settings.EA_Kennung))).toUtf8();
     const QDate begin = m_periodBegin;
     const QDate end = m_periodEnd;
     const Regional::DateParser parser;
     const QDate emptyDate(1899, 12, 30);
     for (int row = 0; row < rowCount; ++row) {
-        const bool directionMatches = m_table.cellText(colReaEA_KZ, row) == direction;
-        const QString dateText = m_table.cellText(colReaRechDatum, row);
+        const bool directionMatches = m_table.cellUtf8(colReaEA_KZ, row) == direction;
+        const QByteArrayView dateText = m_table.cellUtf8(colReaRechDatum, row);
         // A text that is no date matches no period: it can never be shown or exported.
         const QDate date = dateText.isEmpty() ? emptyDate : parser.parse(dateText);
         const bool periodMatches = date.isValid() && begin <= date && date <= end;

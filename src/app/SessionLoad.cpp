@@ -182,6 +182,7 @@ void Session::appendInvoiceRow()
     const char type = rea.EA_KZ == 'A' ? 'D' : 'K';
     LastBtrStatus() = m_db->GetEqualADR(type, AdrAccountFromKundeNr(FixedText(rea.KundeNr)));
     FillAdrColumns(row);
+    m_table.compactRow(row);
 }
 
 void Session::FillReaColumns(int row)
@@ -259,6 +260,7 @@ void Session::FillFktBetreff(int row)
 {
     // Each non-empty subject line followed by CR LF, as the memo joins them.
     QString memo;
+    memo.reserve(5 * 52);
     for (const auto &line : m_db->FKT.record.Betreff) {
         if (line.length > 0)
             memo += AnsiToQString(OemToAnsiStr(CountedText(line))) + QStringLiteral("\r\n");

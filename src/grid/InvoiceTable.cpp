@@ -7,6 +7,10 @@
 #include "app/BelexaError.h"
 #include "settings/Regional.h"
 
+namespace {
+constexpr qsizetype RowReserve = 1024;
+} // namespace
+
 InvoiceTable::InvoiceTable(QObject *parent)
     : QAbstractTableModel(parent)
 {
@@ -45,9 +49,17 @@ int InvoiceTable::addRow()
     if (!m_bulk)
         beginInsertRows(QModelIndex(), index, index);
     m_rows.emplace_back();
+    // Room for a typical row, so setting its cells rarely moves it; compactRow gives back the rest.
+    m_rows.back().data.reserve(RowReserve);
     if (!m_bulk)
         endInsertRows();
     return index;
+}
+
+void InvoiceTable::compactRow(int row)
+{
+    rowAt(row);
+    m_rows[size_t(row)].data.squeeze();
 }
 
 const InvoiceTable::Row &InvoiceTable::rowAt(int row) const
@@ -61,13 +73,24 @@ void InvoiceTable::setCell(int column, int row, const QString &text)
 {
     rowAt(row);
     Row &r = m_rows[size_t(row)];
-    const QByteArray bytes = text.toUtf8();
+    // Most cells are ASCII: their characters are the UTF-8 bytes, copied without a conversion.
+    const bool ascii = std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; });
+    const QByteArray converted = ascii ? QByteArray() : text.toUtf8();
+    const qsizetype length = ascii ? text.size() : converted.size();
     const int start = column == 0 ? 0 : r.end[size_t(column - 1)];
     const int oldLength = r.end[size_t(column)] - start;
-    const int delta = int(bytes.size()) - oldLength;
-    if (r.data.size() + delta > 0xFFFF)
+    if (r.data.size() - oldLength + length > 0xFFFF)
         throw BelexaError(QStringLiteral("Zeile %1 ist zu lang für die Tabelle").arg(row));
-    r.data.replace(start, oldLength, bytes);
+    const int delta = int(length) - oldLength;
+    if (delta > 0)
+        r.data.insert(start + oldLength, delta, '\0');
+    else if (delta < 0)
+        r.data.remove(start + length, -delta);
+    char *cell = r.data.data() + start;
+    if (ascii)
+        std::transform(text.cbegin(), text.cend(), cell, [](QChar c) { return char(c.unicode()); });
+    else
+        std::copy(converted.cbegin(), converted.cend(), cell);
     for (int c = column; c < InvoiceColumnCount; ++c)
         r.end[size_t(c)] = quint16(r.end[size_t(c)] + delta);
     if (!m_bulk) {
@@ -76,19 +99,18 @@ void InvoiceTable::setCell(int column, int row, const QString &text)
     }
 }
 
-QByteArray InvoiceTable::cellBytes(int column, int row) const
+QByteArrayView InvoiceTable::cellUtf8(int column, int row) const
 {
     const Row &r = rowAt(row);
     if (column < 0 || column >= InvoiceColumnCount)
         throw BelexaError(QStringLiteral("Spaltenindex außerhalb des gültigen Bereichs (%1)").arg(column));
     const int start = column == 0 ? 0 : r.end[size_t(column - 1)];
-    return QByteArray::fromRawData(r.data.constData() + start, r.end[size_t(column)] - start);
+    return QByteArrayView(r.data.constData() + start, r.end[size_t(column)] - start);
 }
 
 QString InvoiceTable::cellText(int column, int row) const
 {
-    const QByteArray bytes = cellBytes(column, row);
-    return QString::fromUtf8(bytes.constData(), bytes.size());
+    return QString::fromUtf8(cellUtf8(column, row));
 }
 
 qint64 InvoiceTable::cellInteger(int column, int row) const

@@ -4,6 +4,7 @@
 // this model; export, flag write-back, copy and journal never look at screen positions.
 #include <QAbstractTableModel>
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QColor>
 #include <QDate>
 #include <array>
@@ -33,12 +34,17 @@ public:
     void beginBulkUpdate(); // no per-row notifications until endBulkUpdate
     void endBulkUpdate();
     int addRow();
+    // Gives back the spare capacity a row kept while its cells were set one by one; the loader
+    // calls it once a row is complete.
+    void compactRow(int row);
     int rows() const { return int(m_rows.size()); }
     void reserve(int rowCount) { m_rows.reserve(size_t(rowCount)); }
 
     // Cells
     void setCell(int column, int row, const QString &text);
     QString cellText(int column, int row) const;
+    // The cell's UTF-8 bytes without a copy; valid until the row changes.
+    QByteArrayView cellUtf8(int column, int row) const;
     // Read-back under the regional settings; throw ConversionError with the German message.
     qint64 cellInteger(int column, int row) const;
     double cellNumber(int column, int row) const;
@@ -80,7 +86,6 @@ private:
         std::array<quint16, InvoiceColumnCount> end {}; // end offset of each cell in data
         bool visible = true;
     };
-    QByteArray cellBytes(int column, int row) const;
     const Row &rowAt(int row) const;
 
     std::vector<Row> m_rows;

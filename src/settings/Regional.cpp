@@ -1,21 +1,179 @@
 #include "settings/Regional.h"
 
 #include <QLocale>
+#include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <memory>
+#include <vector>
 
 namespace Regional {
 
-QString shortDateFormat()
+namespace {
+
+QString shortDateFormatOf(const QLocale &locale)
 {
-    QString format = QLocale().dateFormat(QLocale::ShortFormat);
+    QString format = locale.dateFormat(QLocale::ShortFormat);
     if (!format.contains(QLatin1String("yyyy")))
         format.replace(QLatin1String("yy"), QLatin1String("yyyy"));
     return format;
 }
 
+// A short date format of day, month and four-digit year numbers between separators, which
+// dateToText writes directly instead of through the locale's general formatter.
+struct NumericDateFormat {
+    struct Part {
+        char field = 0; // 'd', 'M', 'y' or 0 for a separator
+        int width = 0; // 1 or 2 for day and month
+        QChar separator;
+    };
+    bool usable = false;
+    std::vector<Part> parts;
+};
+
+NumericDateFormat numericDateFormat(const QString &format, const QLocale &locale)
+{
+    NumericDateFormat result;
+    if (locale.zeroDigit() != QLatin1String("0"))
+        return result;
+    for (qsizetype i = 0; i < format.size();) {
+        const QChar c = format.at(i);
+        qsizetype run = 1;
+        while (i + run < format.size() && format.at(i + run) == c)
+            ++run;
+        if (c == u'd' || c == u'M') {
+            if (run > 2)
+                return result;
+            result.parts.push_back({char(c.unicode()), int(run), {}});
+        } else if (c == u'y') {
+            if (run != 4)
+                return result;
+            result.parts.push_back({'y', 4, {}});
+        } else if (c.isLetter() || c == u'\'' || c.isDigit()) {
+            return result;
+        } else {
+            for (qsizetype k = 0; k < run; ++k)
+                result.parts.push_back({0, 0, c});
+        }
+        i += run;
+    }
+    result.usable = true;
+    return result;
+}
+
+// What the conversions need of the current locale, made again only when the locale changes:
+// building a QLocale, its formats and number options for every cell costs more than the
+// conversion itself.
+struct LocaleCache {
+    explicit LocaleCache(const QLocale &current)
+        : locale(current)
+        , numberLocale(current)
+        , dateFormat(shortDateFormatOf(current))
+        , numericDate(numericDateFormat(dateFormat, current))
+        , dateParser(dateFormat)
+    {
+        numberLocale.setNumberOptions(QLocale::RejectGroupSeparator);
+        const QString sep = current.decimalPoint();
+        decimal = sep.isEmpty() ? QChar(u'.') : sep.at(0);
+        plainNumbers = current.zeroDigit() == QLatin1String("0") && current.negativeSign() == QLatin1String("-")
+            && sep.size() == 1;
+    }
+    QLocale locale;
+    QLocale numberLocale;
+    QString dateFormat;
+    NumericDateFormat numericDate;
+    DateParser dateParser;
+    QChar decimal;
+    bool plainNumbers = false; // ASCII digits and minus: the fast number path applies
+};
+
+const LocaleCache &localeCache()
+{
+    thread_local std::unique_ptr<LocaleCache> cache;
+    const QLocale current;
+    if (!cache || cache->locale != current)
+        cache = std::make_unique<LocaleCache>(current);
+    return *cache;
+}
+
+// "-123,45": optional minus, digits, optionally the decimal separator and digits. Other forms
+// (exponent, plus sign, group separators) go through the locale.
+bool parsePlainNumber(QStringView text, QChar decimal, double &value)
+{
+    char buffer[40];
+    if (text.isEmpty() || text.size() >= qsizetype(sizeof buffer))
+        return false;
+    qsizetype i = 0;
+    int length = 0;
+    if (text.at(0) == u'-')
+        buffer[length++] = text.at(i++).toLatin1();
+    int integerDigits = 0;
+    for (; i < text.size() && text.at(i).unicode() >= '0' && text.at(i).unicode() <= '9'; ++i, ++integerDigits)
+        buffer[length++] = char(text.at(i).unicode());
+    if (integerDigits == 0)
+        return false;
+    if (i < text.size()) {
+        if (text.at(i) != decimal)
+            return false;
+        buffer[length++] = '.';
+        ++i;
+        int fractionDigits = 0;
+        for (; i < text.size() && text.at(i).unicode() >= '0' && text.at(i).unicode() <= '9'; ++i, ++fractionDigits)
+            buffer[length++] = char(text.at(i).unicode());
+        if (fractionDigits == 0 || i < text.size())
+            return false;
+    }
+    const auto result = std::from_chars(buffer, buffer + length, value);
+    return result.ec == std::errc() && result.ptr == buffer + length;
+}
+
+char16_t codeUnit(QChar c)
+{
+    return c.unicode();
+}
+
+char16_t codeUnit(char c)
+{
+    return char16_t(uchar(c));
+}
+
+void appendNumber(QString &text, int value, int width)
+{
+    char digits[8];
+    int n = 0;
+    do {
+        digits[n++] = char('0' + value % 10);
+        value /= 10;
+    } while (value > 0);
+    for (int k = n; k < width; ++k)
+        text.append(u'0');
+    while (n > 0)
+        text.append(QLatin1Char(digits[--n]));
+}
+
+} // namespace
+
+QString shortDateFormat()
+{
+    return localeCache().dateFormat;
+}
+
 QString dateToText(const QDate &date)
 {
-    return QLocale().toString(date, shortDateFormat());
+    const LocaleCache &cache = localeCache();
+    if (!cache.numericDate.usable || !date.isValid() || date.year() < 1000 || date.year() > 9999)
+        return cache.locale.toString(date, cache.dateFormat);
+    QString text;
+    text.reserve(10);
+    for (const NumericDateFormat::Part &part : cache.numericDate.parts) {
+        switch (part.field) {
+        case 'd': appendNumber(text, date.day(), part.width); break;
+        case 'M': appendNumber(text, date.month(), part.width); break;
+        case 'y': appendNumber(text, date.year(), 4); break;
+        default: text.append(part.separator);
+        }
+    }
+    return text;
 }
 
 DateParser::DateParser(const QString &format)
@@ -35,18 +193,33 @@ QDate DateParser::parse(QStringView text) const
 {
     if (!m_numeric)
         return QLocale().toDate(text.toString(), m_format);
+    return parseNumbers(text);
+}
+
+QDate DateParser::parse(QByteArrayView utf8) const
+{
+    // Only ASCII is read byte by byte; any other character goes the way of the text.
+    const bool ascii = std::all_of(utf8.begin(), utf8.end(), [](char c) { return uchar(c) < 0x80; });
+    if (!m_numeric || !ascii)
+        return parse(QString::fromUtf8(utf8));
+    return parseNumbers(utf8);
+}
+
+template <typename Text> QDate DateParser::parseNumbers(Text text) const
+{
     int values[3] = {0, 0, 0};
     int digits[3] = {0, 0, 0};
     int field = 0;
     bool inNumber = false;
-    for (QChar c : text) {
-        if (c.unicode() >= '0' && c.unicode() <= '9') {
+    for (const auto c : text) {
+        const char16_t unit = codeUnit(c);
+        if (unit >= '0' && unit <= '9') {
             if (field >= 3 || ++digits[field] > 4)
                 return {};
-            values[field] = values[field] * 10 + (c.unicode() - '0');
+            values[field] = values[field] * 10 + (unit - '0');
             inNumber = true;
         } else {
-            if (!inNumber || c.isSpace())
+            if (!inNumber || QChar(unit).isSpace())
                 return {};
             inNumber = false;
             ++field;
@@ -70,13 +243,12 @@ QDate DateParser::parse(QStringView text) const
 
 QDate textToDate(QStringView text)
 {
-    return DateParser().parse(text);
+    return localeCache().dateParser.parse(text);
 }
 
 QChar decimalSeparator()
 {
-    const QString sep = QLocale().decimalPoint();
-    return sep.isEmpty() ? QChar(u'.') : sep.at(0);
+    return localeCache().decimal;
 }
 
 QString fixed2(double value)
@@ -86,7 +258,18 @@ QString fixed2(double value)
         locale.setNumberOptions(QLocale::OmitGroupSeparator);
         return locale.toString(value, 'E', 14);
     }
-    QString text = QString::number(value, 'f', 2);
+    // to_chars rounds the exact binary value as QString::number does, without its allocations,
+    // except an exact tie (x.125): QString::number rounds it away from zero, to_chars to even.
+    const double scaled = value * 200;
+    const bool tie = std::fma(value, 200, -scaled) == 0 && scaled == std::trunc(scaled) && std::fmod(scaled, 2) != 0;
+    QString text;
+    if (!std::isfinite(value) || tie) {
+        text = QString::number(value, 'f', 2);
+    } else {
+        char buffer[32];
+        const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 2);
+        text = QLatin1StringView(buffer, result.ptr - buffer);
+    }
     if (text == QLatin1String("-0.00"))
         text = QStringLiteral("0.00");
     const QChar sep = decimalSeparator();
@@ -97,10 +280,15 @@ QString fixed2(double value)
 
 double textToNumber(QStringView text, bool *ok)
 {
-    QLocale locale;
-    locale.setNumberOptions(QLocale::RejectGroupSeparator);
+    const LocaleCache &cache = localeCache();
+    double plain = 0.0;
+    if (cache.plainNumbers && parsePlainNumber(text.trimmed(), cache.decimal, plain)) {
+        if (ok)
+            *ok = true;
+        return plain;
+    }
     bool converted = false;
-    const double value = locale.toDouble(text.trimmed(), &converted);
+    const double value = cache.numberLocale.toDouble(text.trimmed(), &converted);
     if (ok)
         *ok = converted;
     return converted ? value : 0.0;

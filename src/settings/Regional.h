@@ -1,6 +1,7 @@
 #pragma once
 // The user's regional settings, as the program reads and writes numbers and dates.
 // Everything goes through QLocale() (the system locale unless a test pinned another).
+#include <QByteArrayView>
 #include <QDate>
 #include <QString>
 #include <QStringView>
@@ -16,8 +17,11 @@ class DateParser {
 public:
     explicit DateParser(const QString &format = shortDateFormat());
     QDate parse(QStringView text) const;
+    // The same for UTF-8 text, without building a string for ASCII dates.
+    QDate parse(QByteArrayView utf8) const;
 
 private:
+    template <typename Text> QDate parseNumbers(Text text) const;
     QString m_format;
     bool m_numeric = true; // false for formats with month or day names
     char m_order[3] = {'d', 'M', 'y'};

@@ -295,7 +295,9 @@ private:
 
     void invoice(const QDate &date)
     {
-        const char direction = m_random.percent(60) ? 'A' : 'E';
+        // The draw is made either way, so the other records stay those of a mixed book.
+        const bool outgoing = m_random.percent(60);
+        const char direction = m_options.direction != 0 ? m_options.direction : outgoing ? 'A' : 'E';
         const Party &party = partyFor(direction);
         const int yearIndex = date.year() - m_options.year;
         const int number = ++m_counters[yearIndex][direction == 'A' ? 0 : 1];
@@ -427,6 +429,8 @@ void checkOptions(const DemoOptions &options)
             QStringLiteral("Die Zahl der Rechnungen muss zwischen 1 und %1 liegen.").arg(DemoMaxInvoices));
     if (options.year < 1900 || options.year > 9998)
         throw BelexaError(QStringLiteral("Das Jahr muss zwischen 1900 und 9998 liegen."));
+    if (options.direction != 0 && options.direction != 'A' && options.direction != 'E')
+        throw BelexaError(QStringLiteral("Die Richtung muss E oder A sein."));
 }
 
 } // namespace

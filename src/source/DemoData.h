@@ -10,6 +10,7 @@ struct DemoOptions {
     int invoices = 200;
     int year = 0; // invoices are spread over this year and the next
     std::uint64_t seed = 1;
+    char direction = 0; // 'A' or 'E': invoices of that direction only; 0: both, 60 % outgoing
 };
 
 struct DemoSummary {

@@ -283,25 +283,39 @@ void TTxtFile::closeFile()
 void TTxtFile::WriteLn(const QString &text)
 {
     requireMode(TFileMode::Writing);
-    put(toWin1252(text));
-    put("\r\n");
+    // One encoding buffer for every line: no allocation per line.
+    m_encoded.resize(0);
+    appendWin1252(m_encoded, text);
+    m_encoded.append("\r\n");
+    put(m_encoded);
 }
 
 void TTxtFile::Write(const QString &text)
 {
     requireMode(TFileMode::Writing);
-    put(toWin1252(text));
+    m_encoded.resize(0);
+    appendWin1252(m_encoded, text);
+    put(m_encoded);
 }
 
 void TTxtFile::put(QByteArrayView bytes)
 {
-    while (!bytes.isEmpty()) {
-        const qsizetype take = std::min<qsizetype>(m_bufferSize - m_buffer.size(), bytes.size());
-        m_buffer.append(bytes.first(take));
-        bytes = bytes.sliced(take);
-        if (m_buffer.size() >= m_bufferSize)
-            writeBuffer();
+    if (m_buffer.size() + bytes.size() < m_bufferSize) {
+        m_buffer.append(bytes);
+        return;
     }
+    // The file still receives whole buffers: the buffer is filled and written, whole blocks of
+    // a long text go out in one write, the rest waits in the buffer.
+    const qsizetype fill = m_bufferSize - m_buffer.size();
+    m_buffer.append(bytes.first(fill));
+    bytes = bytes.sliced(fill);
+    writeBuffer();
+    const qsizetype blocks = bytes.size() / m_bufferSize * m_bufferSize;
+    if (blocks > 0) {
+        writeBytes(bytes.first(blocks));
+        bytes = bytes.sliced(blocks);
+    }
+    m_buffer.append(bytes);
 }
 
 void TTxtFile::writeBuffer()
@@ -309,7 +323,14 @@ void TTxtFile::writeBuffer()
     if (m_mode != TFileMode::Writing || m_buffer.isEmpty())
         return;
     const int err = writeAll(m_fd, m_buffer);
-    m_buffer.clear();
+    m_buffer.resize(0); // keeps its capacity
+    if (err != 0)
+        fail(QStringLiteral("In die Datei \"%1\" kann nicht geschrieben werden"), err);
+}
+
+void TTxtFile::writeBytes(QByteArrayView bytes)
+{
+    const int err = writeAll(m_fd, bytes);
     if (err != 0)
         fail(QStringLiteral("In die Datei \"%1\" kann nicht geschrieben werden"), err);
 }

@@ -59,6 +59,7 @@ private:
     void closeFile();
     void put(QByteArrayView bytes);
     void writeBuffer();
+    void writeBytes(QByteArrayView bytes);
     bool fillReadBuffer();
     bool atEof();
     void requireMode(TFileMode mode) const;
@@ -73,5 +74,6 @@ private:
     int m_fd = -1;
     int m_bufferSize = 128;
     QByteArray m_buffer;
+    QByteArray m_encoded; // the text being written, in Windows-1252
     qsizetype m_readPos = 0;
 };

@@ -1,6 +1,7 @@
 #include "textfile/Win1252.h"
 
 #include <array>
+#include <optional>
 
 namespace {
 
@@ -41,7 +42,7 @@ constexpr std::array<char16_t, 32> kHighControls = {
     0x0178,
 };
 
-std::optional<char> encodeOne(char16_t c)
+std::optional<char> exactByte(char16_t c)
 {
     if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
         return char(c);
@@ -52,30 +53,46 @@ std::optional<char> encodeOne(char16_t c)
     return std::nullopt;
 }
 
+char encodeOne(char16_t c)
+{
+    return exactByte(c).value_or('?');
+}
+
 } // namespace
 
 QByteArray toWin1252(QStringView text)
 {
     QByteArray out;
-    out.reserve(text.size());
+    appendWin1252(out, text);
+    return out;
+}
+
+void appendWin1252(QByteArray &out, QStringView text)
+{
+    // One byte per character at most: the room is made once and cut to what was written.
+    const qsizetype start = out.size();
+    out.resize(start + text.size());
+    char *dst = out.data() + start;
     const qsizetype n = text.size();
     for (qsizetype i = 0; i < n; ++i) {
         const char16_t c = text[i].unicode();
-        if (QChar::isHighSurrogate(c) && i + 1 < n && QChar::isLowSurrogate(text[i + 1].unicode())) {
+        if (c < 0x80) {
+            *dst++ = char(c);
+        } else if (QChar::isHighSurrogate(c) && i + 1 < n && QChar::isLowSurrogate(text[i + 1].unicode())) {
             ++i;
-            out.append('?');
-            continue;
+            *dst++ = '?';
+        } else {
+            *dst++ = encodeOne(c);
         }
-        out.append(encodeOne(c).value_or('?'));
     }
-    return out;
+    out.truncate(dst - out.constData());
 }
 
 std::optional<QByteArray> toWin1252Exact(QStringView text)
 {
     QByteArray out(text.size(), Qt::Uninitialized);
     for (qsizetype i = 0; i < text.size(); ++i) {
-        const std::optional<char> b = encodeOne(text[i].unicode());
+        const std::optional<char> b = exactByte(text[i].unicode());
         if (!b)
             return std::nullopt;
         out[i] = *b;
