@@ -42,13 +42,13 @@ QByteArray invoiceFileSpec()
     file.recordLength = RecordLength;
     file.pageSize = 4096;
     file.keyCount = 3;
-    QByteArray spec(reinterpret_cast<const char *>(&file), sizeof file);
+    QByteArray createBuffer(reinterpret_cast<const char *>(&file), sizeof file);
     const Btr::KeySpec keys[] = {{1, 4, Btr::KeyExtendedType, 0, Btr::TypeUnsignedBinary, 0, 0, 0, 0},
         {18, 15, Btr::KeyExtendedType | Btr::KeyDuplicates | Btr::KeyModifiable, 0, Btr::TypeString, 0, 0, 0, 0},
         {DateOffset + 1, 4, Btr::KeyExtendedType | Btr::KeyDuplicates | Btr::KeyModifiable, 0, Btr::TypeDate, 0, 0, 0,
             0}};
-    spec.append(reinterpret_cast<const char *>(keys), sizeof keys);
-    return spec;
+    createBuffer.append(reinterpret_cast<const char *>(keys), sizeof keys);
+    return createBuffer;
 }
 
 std::int16_t call(std::uint16_t operation, std::uint8_t *positionBlock, void *data, std::uint16_t length, void *key,
@@ -60,11 +60,11 @@ std::int16_t call(std::uint16_t operation, std::uint8_t *positionBlock, void *da
 
 bool build(const QString &path, int count)
 {
-    QByteArray spec = invoiceFileSpec();
+    QByteArray createBuffer = invoiceFileSpec();
     QByteArray name = QFile::encodeName(path);
     name.resize(Btr::KeyBufferLength, '\0');
     std::uint8_t positionBlock[Btr::PositionBlockSize] = {};
-    if (call(Btr::OpCreate, positionBlock, spec.data(), static_cast<std::uint16_t>(spec.size()), name.data(), 0) != 0)
+    if (call(Btr::OpCreate, positionBlock, createBuffer.data(), static_cast<std::uint16_t>(createBuffer.size()), name.data(), 0) != 0)
         return false;
     std::uint8_t openData[255] = {};
     if (call(Btr::OpOpen, positionBlock, openData, 255, name.data(), 0) != 0)

@@ -1,6 +1,6 @@
 #pragma once
 // Btrieve's published calling convention, shared by the embedded engine, the call layer and
-// the native stand-in library: operation codes, status codes and the file specification block
+// the native stand-in library: operation codes, status codes and the file definition block
 // used by Create and returned by Stat.
 #include <cstdint>
 
@@ -86,7 +86,7 @@ enum FileFlag : std::uint16_t {
     FileManualKeyNumbers = 0x0400,
 };
 
-// Key flags of a key segment specification.
+// Key flags of a key segment definition.
 enum KeyFlag : std::uint16_t {
     KeyDuplicates = 0x0001,
     KeyModifiable = 0x0002,

@@ -112,10 +112,10 @@ EngineConnection::~EngineConnection()
     sqlite3_close_v2(m_db);
 }
 
-std::int16_t EngineConnection::create(const QString &path, const std::uint8_t *spec, std::uint32_t length)
+std::int16_t EngineConnection::create(const QString &path, const std::uint8_t *definitionBlock, std::uint32_t length)
 {
     FileDefinition definition;
-    if (const std::int16_t status = definition.parse(spec, length))
+    if (const std::int16_t status = definition.parse(definitionBlock, length))
         return status;
     if (QFileInfo::exists(path))
         return Btr::StatusFileExists;

@@ -28,7 +28,7 @@ public:
     EngineConnection &operator=(const EngineConnection &) = delete;
 
     // Creates a new, empty data file; an existing file is never replaced.
-    static std::int16_t create(const QString &path, const std::uint8_t *spec, std::uint32_t length);
+    static std::int16_t create(const QString &path, const std::uint8_t *definitionBlock, std::uint32_t length);
     // Opens an existing file; with readOnly, nothing can be written through the connection.
     static std::int16_t open(const QString &path, bool readOnly, std::unique_ptr<EngineConnection> &connection);
 
