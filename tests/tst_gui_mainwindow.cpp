@@ -52,13 +52,6 @@ QStringList itemTexts(const QMenu *menu)
     return texts;
 }
 
-QStringList plain(QStringList texts)
-{
-    for (QString &text : texts)
-        text.remove(u'&');
-    return texts;
-}
-
 QMenu *menuOf(const QMenuBar *bar, const QString &title)
 {
     for (QAction *action : bar->actions())
@@ -225,16 +218,19 @@ void TestMainWindow::contextMenu()
     MainWindow window(dm);
     const QMenu *popup = window.popupMenu();
     QVERIFY(popup);
-    QCOMPARE(plain(itemTexts(popup)),
+    // The action captions, without the menu bar's access keys.
+    QCOMPARE(itemTexts(popup),
         (QStringList {"Zellen kopieren", "-", "Spalten auswählen", "-", "Monat", "aktueller Monat", "vorheriger Monat",
             "nächster Monat", "-", "aktuelles Jahr", "Vorheriges Jahr", "nächstes Jahr", "-", "Kz. zurücksetzen",
             "Alle Kz. zurücksetzen"}));
-    QCOMPARE(plain(itemTexts(popup->actions().at(4)->menu())),
+    QCOMPARE(itemTexts(popup->actions().at(4)->menu()),
         (QStringList {"Januar", "Februar", "März", "April", "Mai", "Juni", "Juli", "August", "September", "Okober",
             "November", "Dezember"}));
-    // Shared with the menu bar: the same action objects.
-    QCOMPARE(popup->actions().at(4)->menu()->actions().at(0), dm.monthActions[0]);
-    QCOMPARE(popup->actions().at(5), dm.ActionMonatAkt);
+    // Each item runs the action the menu bar shares.
+    QSignalSpy ran(dm.ActionMonatAkt, &QAction::triggered);
+    popup->actions().at(5)->trigger();
+    QCOMPARE(ran.size(), 1);
+    QCOMPARE(popup->actions().at(13)->toolTip(), dm.ActionKZRelease->toolTip());
     QCOMPARE(dm.ActionFeldEditor->toolTip(), QStringLiteral("Spalten der Tabelle ein. bzw. ausblenden."));
     QCOMPARE(dm.ActionKZRelease->toolTip(), QStringLiteral("Datev Kennzeichen zurücksetzen."));
     QCOMPARE(dm.ActionKZReleaseAll->toolTip(), QStringLiteral("Alle Datev Kennzeichen zurücksetzen."));

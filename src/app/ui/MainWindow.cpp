@@ -72,29 +72,37 @@ QDateEdit *makePicker(QWidget *parent, const char *name, const QString &hint)
     return picker;
 }
 
+// The context menu shows the actions' captions without the menu bar's access keys; each item
+// runs the shared action.
+void addCaptionItem(QMenu *menu, QAction *shared)
+{
+    QAction *item = menu->addAction(shared->icon(), QString(shared->text()).remove(u'&'));
+    item->setToolTip(shared->toolTip());
+    item->setStatusTip(shared->statusTip());
+    QObject::connect(item, &QAction::triggered, shared, &QAction::trigger);
+}
+
 QMenu *makePopupMenu(QWidget *parent, const DataModule &dm)
 {
     auto *popup = new QMenu(parent);
     popup->setObjectName(QStringLiteral("PopupActionBar1"));
     popup->setToolTipsVisible(true);
-    popup->addAction(dm.ActionCellCopy);
+    addCaptionItem(popup, dm.ActionCellCopy);
     popup->addSeparator();
-    popup->addAction(dm.ActionFeldEditor);
+    addCaptionItem(popup, dm.ActionFeldEditor);
     popup->addSeparator();
     QMenu *monat = popup->addMenu(QStringLiteral("Monat"));
     monat->setObjectName(QStringLiteral("miMonat"));
     for (QAction *action : dm.monthActions)
-        monat->addAction(action);
-    popup->addAction(dm.ActionMonatAkt);
-    popup->addAction(dm.ActionMonatPrev);
-    popup->addAction(dm.ActionMonatNext);
+        addCaptionItem(monat, action);
+    for (QAction *action : {dm.ActionMonatAkt, dm.ActionMonatPrev, dm.ActionMonatNext})
+        addCaptionItem(popup, action);
     popup->addSeparator();
-    popup->addAction(dm.ActionJahrAkt);
-    popup->addAction(dm.ActionJahrPrev);
-    popup->addAction(dm.ActionJahrNext);
+    for (QAction *action : {dm.ActionJahrAkt, dm.ActionJahrPrev, dm.ActionJahrNext})
+        addCaptionItem(popup, action);
     popup->addSeparator();
-    popup->addAction(dm.ActionKZRelease);
-    popup->addAction(dm.ActionKZReleaseAll);
+    addCaptionItem(popup, dm.ActionKZRelease);
+    addCaptionItem(popup, dm.ActionKZReleaseAll);
     return popup;
 }
 } // namespace
