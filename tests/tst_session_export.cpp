@@ -5,6 +5,8 @@
 #include "TestMain.h"
 #include "textfile/TxtFile.h"
 
+#include <unistd.h>
+
 namespace {
 QJsonObject exportFixture()
 {
@@ -115,12 +117,29 @@ private slots:
         QVERIFY(QDir(f.exportDir).entryList(QDir::Files).isEmpty());
     }
 
-    void missingExportDirectoryFlagsNothing()
+    void unusableExportDirectoryFlagsNothing_data()
     {
+        QTest::addColumn<QString>("directory");
+        QTest::newRow("missing") << QStringLiteral("gibt-es-nicht");
+        // A folder nobody may write to; root may write anywhere but into /proc.
+        QTest::newRow("not writable") << (geteuid() == 0 ? QStringLiteral("/proc") : QStringLiteral("gesperrt"));
+    }
+    void unusableExportDirectoryFlagsNothing()
+    {
+        QFETCH(QString, directory);
         Opened o;
-        o.f.settings.ExportPfad = o.f.root.filePath(QStringLiteral("gibt-es-nicht"));
+        const QString path = directory.startsWith(u'/') ? directory : o.f.root.filePath(directory);
+        if (directory == QLatin1String("gesperrt")) {
+            QDir().mkpath(path);
+            QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        }
+        o.f.settings.ExportPfad = path;
+        o.f.restart();
+        QVERIFY(o.f.session->btnOpenDBClick());
         const ExportResult r = o.f.session->btnDatevClick();
-        QVERIFY(r.error.contains(o.f.settings.ExportPfad));
+        QVERIFY2(r.error.contains(path), qPrintable(r.error));
+        QCOMPARE(r.exported, 0);
+        QCOMPARE(o.f.feedback.errors.last(), r.error);
         for (const auto &[number, flag] : o.f.storedFlags())
             QVERIFY2(flag != 2 || number == QLatin1String("R-4"), qPrintable(number));
     }

@@ -29,6 +29,7 @@ Session::Session(
     , m_settings(settings)
     , m_feedback(feedback)
     , m_db(std::make_unique<KalmoraDatabase>())
+    , m_exportDir(settings.ExportPfad)
     , m_clock([] { return QDateTime::currentDateTime(); })
 {
     const QString stamp = fileNameStamp(startTime);
@@ -72,7 +73,7 @@ QString Session::fileNameStamp(const QDateTime &time)
 
 QString Session::exportFileName(const QString &prefix, const QString &stamp) const
 {
-    return joinPath(m_settings.ExportPfad, prefix + stamp + QStringLiteral(".csv"));
+    return joinPath(m_exportDir, prefix + stamp + QStringLiteral(".csv"));
 }
 
 void Session::setPeriod(const QDate &begin, const QDate &end)

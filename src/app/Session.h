@@ -132,6 +132,7 @@ private:
     std::unique_ptr<TTxtFile> m_address;
     std::unique_ptr<TTxtFile> m_posting;
     std::unique_ptr<KalmoraDatabase> m_db;
+    QString m_exportDir; // as read at start-up: a changed directory counts from the next start
     QStringList m_automaticAccounts;
     QDate m_periodBegin;
     QDate m_periodEnd;

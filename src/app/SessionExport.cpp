@@ -32,9 +32,8 @@ TAdressRec Session::WriteAdresse(int row)
 
 void Session::checkExportDirectory() const
 {
-    const QFileInfo dir(m_settings.ExportPfad);
-    if (!dir.isDir())
-        throw BelexaError(QStringLiteral("Das Exportverzeichnis \"%1\" existiert nicht.").arg(m_settings.ExportPfad));
+    if (!QFileInfo(m_exportDir).isDir())
+        throw BelexaError(QStringLiteral("Das Exportverzeichnis \"%1\" existiert nicht.").arg(m_exportDir));
 }
 
 void Session::openExportFiles(const QDateTime &started)

@@ -56,7 +56,15 @@ SessionFixture::SessionFixture(const QJsonObject &description, const QDateTime &
     settings.ProtPfad = protocolDir;
     settings.Jahr = quint16(now.date().year());
     settings.Monat = quint16(now.date().month());
-    session = std::make_unique<Session>(store, settings, feedback, now);
+    m_now = now;
+    restart();
+}
+
+void SessionFixture::restart()
+{
+    session.reset();
+    session = std::make_unique<Session>(store, settings, feedback, m_now);
+    const QDateTime now = m_now;
     session->setClock([now] { return now; });
 }
 

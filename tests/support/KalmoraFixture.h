@@ -31,8 +31,13 @@ struct SessionFixture {
     // Creates the data files from the description and a session whose clock reads `now`.
     explicit SessionFixture(
         const QJsonObject &description, const QDateTime &now = QDateTime(QDate(2020, 6, 15), QTime(10, 0)));
+    // A new session on the current settings, as the next start of the program would make.
+    void restart();
     QStringList protocolLines() const;
     QStringList exportLines(const QString &fileName) const;
     // DATEV flags of the invoices in the file, by trimmed invoice number.
     std::map<QString, int> storedFlags() const;
+
+private:
+    QDateTime m_now;
 };
