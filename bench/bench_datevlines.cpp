@@ -29,9 +29,12 @@ QString pick(int i, std::initializer_list<const char16_t *> texts)
     return QString::fromUtf16(std::data(texts)[std::size_t(i) % texts.size()]);
 }
 
+// Mostly amounts with cents; every 37th row one of the rare forms.
 QString amount(int i)
 {
-    switch (i % 11) {
+    if (i % 37 != 0)
+        return QStringLiteral("%1,%2").arg(i % 5000 - 100).arg(i % 100, 2, 10, QChar(u'0'));
+    switch (i / 37 % 8) {
     case 0: return QStringLiteral("-%1,%2").arg(i % 900 + 1).arg(i % 100, 2, 10, QChar(u'0'));
     case 1: return QStringLiteral("0,00");
     case 2: return QStringLiteral("%1,125").arg(i % 10); // exact binary tie of the cents
@@ -39,8 +42,7 @@ QString amount(int i)
     case 4: return QStringLiteral("9999999999,995");
     case 5: return QStringLiteral("12345678901,5");
     case 6: return QStringLiteral("0,005");
-    case 7: return QStringLiteral("%1,%2").arg(i).arg(i % 997);
-    default: return QStringLiteral("%1,%2").arg(i % 5000 - 100).arg(i % 100, 2, 10, QChar(u'0'));
+    default: return QStringLiteral("%1,%2").arg(i).arg(i % 997);
     }
 }
 

@@ -24,14 +24,20 @@ bool IsAutomaticAccount(const QString &account, const QStringList &automaticAcco
 namespace {
 
 // The value rounded to 12 significant digits as QString::number(value, 'g', 12).toDouble() does,
-// without its strings. to_chars rounds an exact tie to even where QString::number rounds it away
-// from zero; a tie shows as a 13th digit 5 and goes the way through QString.
+// without its strings. A value whose shortest form has at most 12 digits, as every amount with
+// cents below 10^10, is its own rounding: the 12-digit decimal nearest to it is that shortest form.
+// Otherwise to_chars rounds as QString::number does, except an exact tie: to_chars rounds it to
+// even, QString::number away from zero. A tie shows as a 13th digit 5 and goes through QString.
 double roundTo12Digits(double value)
 {
     const auto viaString = [value] { return QString::number(value, 'g', 12).toDouble(); };
     if (!std::isfinite(value))
         return viaString();
     char digits[40];
+    const auto shortest = std::to_chars(digits, digits + sizeof digits, value, std::chars_format::scientific);
+    const char *exponent = std::find(digits, shortest.ptr, 'e');
+    if (shortest.ec == std::errc() && exponent - digits <= 13) // "d.ddddddddddde+xx"
+        return value;
     const auto thirteen = std::to_chars(digits, digits + sizeof digits, value, std::chars_format::scientific, 12);
     if (thirteen.ec != std::errc() || digits[13] == '5') // "d.dddddddddddd5e+xx"
         return viaString();

@@ -78,8 +78,11 @@ public:
         m_defaultLine = JoinDatevFields(m_defaults, fields);
         qsizetype offset = 0;
         for (std::size_t i = 0; i < N; ++i) {
+            const QString &fallback = m_defaults.*fields[i].member;
+            m_defaultText[i] = fallback.constData();
+            m_defaultSize[i] = fallback.size();
             m_offsets[i] = offset;
-            offset += (m_defaults.*fields[i].member).size() + 1;
+            offset += fallback.size() + 1;
         }
     }
 
@@ -93,10 +96,9 @@ public:
         qsizetype length = m_defaultLine.size();
         for (std::size_t i = 0; i < N; ++i) {
             const QString &value = rec.*m_fields[i].member;
-            const QString &fallback = m_defaults.*m_fields[i].member;
-            if (!sameText(value, fallback)) {
+            if (!isDefault(value, i)) {
                 changed[changedCount++] = quint16(i);
-                length += value.size() - fallback.size();
+                length += value.size() - m_defaultSize[i];
             }
         }
         QString line(length, Qt::Uninitialized);
@@ -108,7 +110,7 @@ public:
             const QString &value = rec.*m_fields[i].member;
             out = std::copy(defaultLine + copied, defaultLine + m_offsets[i], out);
             out = std::copy(value.cbegin(), value.cend(), out);
-            copied = m_offsets[i] + (m_defaults.*m_fields[i].member).size();
+            copied = m_offsets[i] + m_defaultSize[i];
         }
         std::copy(defaultLine + copied, defaultLine + m_defaultLine.size(), out);
         return line;
@@ -117,13 +119,16 @@ public:
 private:
     // A field that still shares the default's characters (or is as empty as it) is unchanged;
     // anything else counts as changed, even if its text happens to be equal.
-    static bool sameText(const QString &value, const QString &fallback)
+    bool isDefault(const QString &value, std::size_t i) const
     {
-        return value.size() == fallback.size() && (value.isEmpty() || value.constData() == fallback.constData());
+        return value.size() == m_defaultSize[i] && (value.isEmpty() || value.constData() == m_defaultText[i]);
     }
 
     const std::array<DatevField<Rec>, N> &m_fields;
     Rec m_defaults;
     QString m_defaultLine;
+    // The defaults' characters and lengths, and where each field starts in the default line.
+    std::array<const QChar *, N> m_defaultText {};
+    std::array<qsizetype, N> m_defaultSize {};
     std::array<qsizetype, N> m_offsets {};
 };
