@@ -143,24 +143,28 @@ QString BuchungProtocolLine(const InvoiceTable &table, int row)
 {
     // The cells stay untrimmed, but a zero filler of a fixed-width number must not reach the text file.
     static const QString head = QStringLiteral("Datendatei: Rechnung eingefügt: ");
-    const std::array<QByteArrayView, 4> cells = {table.cellUtf8(colReaRechnungNr, row),
-        table.cellUtf8(colReaRechDatum, row), table.cellUtf8(colReaBrutto, row), table.cellUtf8(colReaKundeName, row)};
-    if (!std::all_of(cells.cbegin(), cells.cend(), IsAscii)) {
-        const auto cell = [&](int column) { return DatevBare(table.cellText(column, row)); };
-        return head + cell(colReaRechnungNr) + u' ' + cell(colReaRechDatum) + u' ' + cell(colReaBrutto) + u' '
-            + cell(colReaKundeName);
+    const std::array<int, 4> columns = {colReaRechnungNr, colReaRechDatum, colReaBrutto, colReaKundeName};
+    // Plain ASCII cells are copied from the table's bytes; only the others are decoded first.
+    std::array<QByteArrayView, 4> ascii;
+    std::array<QString, 4> decoded;
+    qsizetype length = head.size() + qsizetype(columns.size()) - 1;
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        const QByteArrayView bytes = table.cellUtf8(columns[i], row);
+        if (IsAscii(bytes))
+            ascii[i] = bytes;
+        else
+            decoded[i] = QString::fromUtf8(bytes);
+        length += ascii[i].size() + decoded[i].size();
     }
-    // Plain ASCII, the usual case: one string filled in place.
-    qsizetype length = head.size() + qsizetype(cells.size()) - 1;
-    for (QByteArrayView cell : cells)
-        length += cell.size();
     QString line(length, Qt::Uninitialized);
     QChar *out = std::copy(head.cbegin(), head.cend(), line.data());
-    for (std::size_t i = 0; i < cells.size(); ++i) {
+    const auto bare = [](auto c) { return c < 32 ? u' ' : char16_t(c); };
+    for (std::size_t i = 0; i < columns.size(); ++i) {
         if (i > 0)
             *out++ = u' ';
-        for (const char c : cells[i])
-            *out++ = c < 32 ? u' ' : char16_t(c);
+        out = std::transform(ascii[i].cbegin(), ascii[i].cend(), out, bare);
+        const QStringView text = decoded[i];
+        out = std::transform(text.utf16(), text.utf16() + text.size(), out, bare);
     }
     return line;
 }
