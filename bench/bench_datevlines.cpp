@@ -3,6 +3,7 @@
 // invoice. "build" leaves out the files; "write" is everything. The rows vary the cells the lines
 // depend on (directions, signs, amounts with 12 and more digits and exact ties, quotes, umlauts,
 // control characters, blanks), so a dump of the written files can be compared between versions.
+// "files alone" writes ready lines the same way: what the files cost without the line building.
 //
 // Usage: bench_datevlines [COUNT] [--dump DIR]
 //   --dump DIR writes the three files to DIR (EXTF_DAT.csv, EXTF_ADR.csv, protocol.txt) and keeps them.
@@ -11,7 +12,10 @@
 #include <QElapsedTimer>
 #include <QLocale>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <array>
 #include <cstdio>
+#include <vector>
 
 #include "datev/AdressLine.h"
 #include "datev/BuchungLine.h"
@@ -150,6 +154,36 @@ Figures write(const InvoiceTable &table, const TIniRecord &ini, const QStringLis
     return f;
 }
 
+// The file side alone: lines made beforehand (those of the first invoices, over and over) written
+// in the same order with the same flushes.
+Figures writeOnly(const InvoiceTable &table, const TIniRecord &ini, const QStringList &automatic, const QString &dir)
+{
+    constexpr int Distinct = 1000;
+    std::vector<std::array<QString, 3>> lines;
+    for (int row = 0; row < std::min(Distinct, table.rows()); ++row) {
+        const TBuchungRec buchung = BuildBuchung(table, row, ini, automatic);
+        lines.push_back(
+            {BuchungRecToLine(buchung), BuchungProtocolLine(table, row), AdressRecToLine(BuildAdresse(table, row))});
+    }
+    Figures f;
+    Channels files(dir);
+    QElapsedTimer timer;
+    timer.start();
+    for (int row = 0; row < table.rows() && !lines.empty(); ++row) {
+        const std::array<QString, 3> &line = lines[std::size_t(row) % lines.size()];
+        files.posting.WriteLn(line[0]);
+        files.protocol.WriteLn(line[1]);
+        files.address.WriteLn(line[2]);
+        files.posting.Flush();
+        files.address.Flush();
+    }
+    files.posting.Close();
+    files.address.Close();
+    files.protocol.Close();
+    f.seconds = double(timer.nsecsElapsed()) / 1e9;
+    return f;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -169,10 +203,14 @@ int main(int argc, char **argv)
     TIniRecord ini;
     const Figures built = build(table, ini, automatic);
     const Figures written = write(table, ini, automatic, dir);
+    QTemporaryDir filesOnly;
+    const Figures files = writeOnly(table, ini, automatic, filesOnly.path());
     std::printf("invoices: %d\nbuild (records, lines, check): %.3f s, %.2f us/invoice\n"
                 "write (the export's sequence, files flushed per invoice): %.3f s, %.2f us/invoice\n"
+                "files alone (ready lines, same writes and flushes): %.3f s, %.2f us/invoice\n"
                 "line characters: %lld\nfindings: %lld\n",
         count, built.seconds, built.seconds / count * 1e6, written.seconds, written.seconds / count * 1e6,
-        static_cast<long long>(built.chars), static_cast<long long>(written.findings));
+        files.seconds, files.seconds / count * 1e6, static_cast<long long>(built.chars),
+        static_cast<long long>(written.findings));
     return 0;
 }
