@@ -257,14 +257,25 @@ const std::array<DatevField<TAdressRec>, AdressFieldCount> &fields()
     return table;
 }
 
+const DatevLayout<TAdressRec, AdressFieldCount> &layout()
+{
+    static const DatevLayout<TAdressRec, AdressFieldCount> made(fields());
+    return made;
+}
+
 } // namespace
 
 void InitAdressRec(TAdressRec &rec)
 {
-    InitDatevFields(rec, fields());
+    rec = layout().defaults();
+}
+
+TAdressRec DefaultAdressRec()
+{
+    return layout().defaults();
 }
 
 QString AdressRecToLine(const TAdressRec &rec)
 {
-    return JoinDatevFields(rec, fields());
+    return layout().join(rec);
 }

@@ -253,5 +253,7 @@ constexpr int AdressFieldCount = 243;
 
 // Every field to its default: "" for a text field, nothing for a bare field.
 void InitAdressRec(TAdressRec &rec);
+// A record with every field at its default, as InitAdressRec leaves it.
+TAdressRec DefaultAdressRec();
 // The fields in file order joined by ";", no line end.
 QString AdressRecToLine(const TAdressRec &rec);

@@ -1,6 +1,9 @@
 #include "datev/BuchungLine.h"
 
 #include <QDate>
+#include <algorithm>
+#include <array>
+#include <charconv>
 #include <cmath>
 
 #include "datev/DatevFormat.h"
@@ -18,11 +21,38 @@ bool IsAutomaticAccount(const QString &account, const QStringList &automaticAcco
     return false;
 }
 
+namespace {
+
+// The value rounded to 12 significant digits as QString::number(value, 'g', 12).toDouble() does,
+// without its strings. A value whose shortest form has at most 12 digits, as every amount with
+// cents below 10^10, is its own rounding: the 12-digit decimal nearest to it is that shortest form.
+// Otherwise to_chars rounds as QString::number does, except an exact tie: to_chars rounds it to
+// even, QString::number away from zero. A tie shows as a 13th digit 5 and goes through QString.
+double roundTo12Digits(double value)
+{
+    const auto viaString = [value] { return QString::number(value, 'g', 12).toDouble(); };
+    if (!std::isfinite(value))
+        return viaString();
+    char digits[40];
+    const auto shortest = std::to_chars(digits, digits + sizeof digits, value, std::chars_format::scientific);
+    const char *exponent = std::find(digits, shortest.ptr, 'e');
+    if (shortest.ec == std::errc() && exponent - digits <= 13) // "d.ddddddddddde+xx"
+        return value;
+    const auto thirteen = std::to_chars(digits, digits + sizeof digits, value, std::chars_format::scientific, 12);
+    if (thirteen.ec != std::errc() || digits[13] == '5') // "d.dddddddddddd5e+xx"
+        return viaString();
+    const auto twelve = std::to_chars(digits, digits + sizeof digits, value, std::chars_format::scientific, 11);
+    double rounded = 0;
+    std::from_chars(digits, twelve.ptr, rounded);
+    return rounded;
+}
+
+} // namespace
+
 QString FormatUmsatz(double brutto)
 {
     // At most 12 significant digits, as the amount column of the batch has always been written.
-    const double rounded = QString::number(std::fabs(brutto), 'g', 12).toDouble();
-    return Regional::fixed2(rounded);
+    return Regional::fixed2(roundTo12Digits(std::fabs(brutto)));
 }
 
 namespace {
@@ -34,12 +64,12 @@ struct Accounts {
 };
 
 // Direction by the order of the accounts: the amount itself is written without sign.
-Accounts accountsFor(const QString &direction, bool negative, const QString &kunde, const QString &sach)
+Accounts accountsFor(QByteArrayView direction, bool negative, const QString &kunde, const QString &sach)
 {
-    if (direction == u"A")
+    if (direction == "A")
         return negative ? Accounts {sach, kunde, QStringLiteral("\"AR\"")}
                         : Accounts {kunde, sach, QStringLiteral("\"AR\"")};
-    if (direction == u"E")
+    if (direction == "E")
         return negative ? Accounts {kunde, sach, QStringLiteral("\"ER\"")}
                         : Accounts {sach, kunde, QStringLiteral("\"ER\"")};
     return {QString(), QString(), QStringLiteral("\"\"")};
@@ -58,6 +88,25 @@ QString taxKey(const TIniRecord &ini, bool automatic, double rate, bool negative
     return QStringLiteral("\"\"");
 }
 
+// The cell without leading and trailing blanks and control characters (TrimBlanksAndControls).
+QString trimmedCell(const InvoiceTable &table, int column, int row)
+{
+    return QString::fromUtf8(TrimBytes(table.cellUtf8(column, row), true, true));
+}
+
+// Day and month with two digits each: "0503" for 5 March.
+QString belegdatum(const QDate &date)
+{
+    const int day = date.day();
+    const int month = date.month();
+    const auto twoDigits = [](int value) { return value >= 0 && value <= 99; };
+    if (!twoDigits(day) || !twoDigits(month))
+        return AddLeadingZeros(QString::number(day), 2) + AddLeadingZeros(QString::number(month), 2);
+    const QChar digits[4]
+        = {QChar(u'0' + day / 10), QChar(u'0' + day % 10), QChar(u'0' + month / 10), QChar(u'0' + month % 10)};
+    return QString(digits, 4);
+}
+
 } // namespace
 
 TBuchungRec BuildBuchung(
@@ -68,23 +117,21 @@ TBuchungRec BuildBuchung(
     const QDate date = table.cellDate(colReaRechDatum, row);
 
     const bool negative = brutto < 0;
-    const QString direction = table.cellText(colReaEA_KZ, row);
-    const QString kunde = TrimBlanksAndControls(table.cellText(colReaKundeNr, row));
-    const QString sach = TrimBlanksAndControls(table.cellText(colReaSachkonto, row));
-    const QString rechnungNr = TrimBlanksAndControls(table.cellText(colReaRechnungNr, row));
+    const QByteArrayView direction = table.cellUtf8(colReaEA_KZ, row);
+    const QString kunde = trimmedCell(table, colReaKundeNr, row);
+    const QString sach = trimmedCell(table, colReaSachkonto, row);
+    const QString rechnungNr = trimmedCell(table, colReaRechnungNr, row);
 
-    TBuchungRec rec;
-    InitBuchungRec(rec);
+    TBuchungRec rec = DefaultBuchungRec();
     rec.Umsatz = FormatUmsatz(brutto);
     rec.SollHabenKZ = QStringLiteral("\"S\"");
     const Accounts accounts = accountsFor(direction, negative, kunde, sach);
     rec.Konto = DatevBare(accounts.konto);
     rec.Gegenkonto = DatevBare(accounts.gegenkonto);
     rec.Buchungstext = accounts.text;
-    if (direction == u"A" || direction == u"E")
+    if (direction == "A" || direction == "E")
         rec.BUSchlüssel = taxKey(ini, IsAutomaticAccount(sach, automaticAccounts), rate, negative);
-    rec.Belegdatum
-        = AddLeadingZeros(QString::number(date.day()), 2) + AddLeadingZeros(QString::number(date.month()), 2);
+    rec.Belegdatum = belegdatum(date);
     rec.Belegfeld1 = DatevQuote(rechnungNr);
     if (ini.Belegfeld2)
         rec.Belegfeld2 = rec.Belegfeld1;
@@ -95,7 +142,29 @@ TBuchungRec BuildBuchung(
 QString BuchungProtocolLine(const InvoiceTable &table, int row)
 {
     // The cells stay untrimmed, but a zero filler of a fixed-width number must not reach the text file.
-    const auto cell = [&](int column) { return DatevBare(table.cellText(column, row)); };
-    return QStringLiteral("Datendatei: Rechnung eingefügt: ") + cell(colReaRechnungNr) + u' ' + cell(colReaRechDatum)
-        + u' ' + cell(colReaBrutto) + u' ' + cell(colReaKundeName);
+    static const QString head = QStringLiteral("Datendatei: Rechnung eingefügt: ");
+    const std::array<int, 4> columns = {colReaRechnungNr, colReaRechDatum, colReaBrutto, colReaKundeName};
+    // Plain ASCII cells are copied from the table's bytes; only the others are decoded first.
+    std::array<QByteArrayView, 4> ascii;
+    std::array<QString, 4> decoded;
+    qsizetype length = head.size() + qsizetype(columns.size()) - 1;
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        const QByteArrayView bytes = table.cellUtf8(columns[i], row);
+        if (IsAscii(bytes))
+            ascii[i] = bytes;
+        else
+            decoded[i] = QString::fromUtf8(bytes);
+        length += ascii[i].size() + decoded[i].size();
+    }
+    QString line(length, Qt::Uninitialized);
+    QChar *out = std::copy(head.cbegin(), head.cend(), line.data());
+    const auto bare = [](auto c) { return c < 32 ? u' ' : char16_t(c); };
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        if (i > 0)
+            *out++ = u' ';
+        out = std::transform(ascii[i].cbegin(), ascii[i].cend(), out, bare);
+        const QStringView text = decoded[i];
+        out = std::transform(text.utf16(), text.utf16() + text.size(), out, bare);
+    }
+    return line;
 }

@@ -130,14 +130,25 @@ const std::array<DatevField<TBuchungRec>, BuchungFieldCount> &fields()
     return table;
 }
 
+const DatevLayout<TBuchungRec, BuchungFieldCount> &layout()
+{
+    static const DatevLayout<TBuchungRec, BuchungFieldCount> made(fields());
+    return made;
+}
+
 } // namespace
 
 void InitBuchungRec(TBuchungRec &rec)
 {
-    InitDatevFields(rec, fields());
+    rec = layout().defaults();
+}
+
+TBuchungRec DefaultBuchungRec()
+{
+    return layout().defaults();
 }
 
 QString BuchungRecToLine(const TBuchungRec &rec)
 {
-    return JoinDatevFields(rec, fields());
+    return layout().join(rec);
 }

@@ -126,5 +126,7 @@ constexpr int BuchungFieldCount = 116;
 
 // Every field to its default: "" for a text field, nothing for a bare field.
 void InitBuchungRec(TBuchungRec &rec);
+// A record with every field at its default, as InitBuchungRec leaves it.
+TBuchungRec DefaultBuchungRec();
 // The fields in file order joined by ";", no line end.
 QString BuchungRecToLine(const TBuchungRec &rec);

@@ -13,24 +13,31 @@ constexpr int MaxBelegfeld1Length = 12;
 constexpr int MaxBuchungstextLength = 60;
 constexpr double MinElevenDigitAmount = 1e10;
 
+// The values are views into the records: a string is made only for a finding.
 class Findings {
 public:
-    Findings(const QString &rechnungNr, const QString &file)
+    Findings(QStringView rechnungNr, QLatin1StringView file)
         : m_rechnungNr(rechnungNr)
         , m_file(file)
     {
     }
-    void add(const QString &field, const QString &value, const QString &problem)
+    void add(QStringView field, QStringView value, const QString &problem)
     {
         m_lines.append(QStringLiteral("Hinweis: Rechnung %1: %2, Feld \"%3\" mit dem Wert \"%4\" %5.")
                            .arg(m_rechnungNr, m_file, field, value, problem));
     }
-    void maxLength(const QString &field, const QString &value, int limit)
+    void maxLength(QStringView field, QStringView value, int limit)
     {
         if (value.size() > limit)
             add(field, value, QStringLiteral("ist länger als %1 Zeichen").arg(limit));
     }
-    void account(const QString &field, const QString &value)
+    // The value of a quoted field is checked as written between the quotes, doubled quotes as one.
+    void maxQuotedLength(QStringView field, QStringView quoted, int limit)
+    {
+        QString storage;
+        maxLength(field, DatevUnquoteView(quoted, storage), limit);
+    }
+    void account(QStringView field, QStringView value)
     {
         if (value.isEmpty()) {
             add(field, value, QStringLiteral("ist leer"));
@@ -41,10 +48,10 @@ public:
         if (value.size() > MaxAccountLength)
             add(field, value, QStringLiteral("ist länger als %1 Stellen").arg(MaxAccountLength));
     }
-    const QStringList &lines() const { return m_lines; }
+    QStringList &lines() { return m_lines; }
 
 private:
-    static bool digitsOnly(const QString &value)
+    static bool digitsOnly(QStringView value)
     {
         for (QChar c : value) {
             if (c < u'0' || c > u'9')
@@ -53,8 +60,8 @@ private:
         return true;
     }
 
-    QString m_rechnungNr;
-    QString m_file;
+    QStringView m_rechnungNr;
+    QLatin1StringView m_file;
     QStringList m_lines;
 };
 
@@ -66,7 +73,7 @@ bool belegfeldChar(QChar c)
 
 void checkUmsatz(Findings &findings, const QString &umsatz)
 {
-    const QString field = QStringLiteral("Umsatz (ohne Soll/Haben-Kz)");
+    const QStringView field = u"Umsatz (ohne Soll/Haben-Kz)";
     bool ok = false;
     const double value = Regional::textToNumber(umsatz, &ok);
     if (!ok)
@@ -77,37 +84,60 @@ void checkUmsatz(Findings &findings, const QString &umsatz)
         findings.add(field, umsatz, QStringLiteral("hat mehr als 10 Stellen vor dem Komma"));
 }
 
-} // namespace
-
-QStringList DatevCheckBuchung(const TBuchungRec &rec)
+void checkBuchung(Findings &findings, const TBuchungRec &rec, QStringView belegfeld1)
 {
-    const QString belegfeld1 = DatevUnquote(rec.Belegfeld1);
-    Findings findings(belegfeld1, QStringLiteral("Datendatei"));
     checkUmsatz(findings, rec.Umsatz);
-    findings.account(QStringLiteral("Konto"), rec.Konto);
-    findings.account(QStringLiteral("Gegenkonto (ohne BU-Schlüssel)"), rec.Gegenkonto);
-    const QString belegfeldName = QStringLiteral("Belegfeld 1");
+    findings.account(u"Konto", rec.Konto);
+    findings.account(u"Gegenkonto (ohne BU-Schlüssel)", rec.Gegenkonto);
+    const QStringView belegfeldName = u"Belegfeld 1";
     findings.maxLength(belegfeldName, belegfeld1, MaxBelegfeld1Length);
     if (!std::all_of(belegfeld1.cbegin(), belegfeld1.cend(), belegfeldChar))
         findings.add(
             belegfeldName, belegfeld1, QStringLiteral("enthält Zeichen außer A-Z, a-z, 0-9 und $ & % * + - /"));
-    findings.maxLength(QStringLiteral("Buchungstext"), DatevUnquote(rec.Buchungstext), MaxBuchungstextLength);
-    return findings.lines();
+    findings.maxQuotedLength(u"Buchungstext", rec.Buchungstext, MaxBuchungstextLength);
+}
+
+void checkAdresse(Findings &findings, const TAdressRec &rec)
+{
+    QString konto;
+    findings.account(u"Konto", DatevUnquoteView(rec.Konto, konto));
+    findings.maxQuotedLength(u"Name (Adressattyp Unternehmen)", rec.NameUnternehmen, 50);
+    findings.maxQuotedLength(u"Kurzbezeichnung", rec.Kurzbezeichnung, 15);
+    findings.maxQuotedLength(u"Straße", rec.Straße, 36);
+    findings.maxQuotedLength(u"Postleitzahl", rec.Postleitzahl, 10);
+    findings.maxQuotedLength(u"Ort", rec.Ort, 30);
+}
+
+const QLatin1StringView buchungFile("Datendatei");
+const QLatin1StringView adressFile("Adressdatei");
+
+} // namespace
+
+QStringList DatevCheckBuchung(const TBuchungRec &rec)
+{
+    QString storage;
+    const QStringView belegfeld1 = DatevUnquoteView(rec.Belegfeld1, storage);
+    Findings findings(belegfeld1, buchungFile);
+    checkBuchung(findings, rec, belegfeld1);
+    return std::move(findings.lines());
 }
 
 QStringList DatevCheckAdresse(const TAdressRec &rec, const QString &rechnungNr)
 {
-    Findings findings(rechnungNr, QStringLiteral("Adressdatei"));
-    findings.account(QStringLiteral("Konto"), DatevUnquote(rec.Konto));
-    findings.maxLength(QStringLiteral("Name (Adressattyp Unternehmen)"), DatevUnquote(rec.NameUnternehmen), 50);
-    findings.maxLength(QStringLiteral("Kurzbezeichnung"), DatevUnquote(rec.Kurzbezeichnung), 15);
-    findings.maxLength(QStringLiteral("Straße"), DatevUnquote(rec.Straße), 36);
-    findings.maxLength(QStringLiteral("Postleitzahl"), DatevUnquote(rec.Postleitzahl), 10);
-    findings.maxLength(QStringLiteral("Ort"), DatevUnquote(rec.Ort), 30);
-    return findings.lines();
+    Findings findings(rechnungNr, adressFile);
+    checkAdresse(findings, rec);
+    return std::move(findings.lines());
 }
 
 QStringList DatevCheck(const TBuchungRec &buchung, const TAdressRec &adresse)
 {
-    return DatevCheckBuchung(buchung) + DatevCheckAdresse(adresse, DatevUnquote(buchung.Belegfeld1));
+    QString storage;
+    const QStringView belegfeld1 = DatevUnquoteView(buchung.Belegfeld1, storage);
+    Findings findings(belegfeld1, buchungFile);
+    checkBuchung(findings, buchung, belegfeld1);
+    QStringList lines = std::move(findings.lines());
+    Findings adressFindings(belegfeld1, adressFile);
+    checkAdresse(adressFindings, adresse);
+    lines += adressFindings.lines();
+    return lines;
 }

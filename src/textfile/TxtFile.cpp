@@ -282,19 +282,29 @@ void TTxtFile::closeFile()
 
 void TTxtFile::WriteLn(const QString &text)
 {
-    requireMode(TFileMode::Writing);
-    // One encoding buffer for every line: no allocation per line.
-    m_encoded.resize(0);
-    appendWin1252(m_encoded, text);
-    m_encoded.append("\r\n");
-    put(m_encoded);
+    write(text, true);
 }
 
 void TTxtFile::Write(const QString &text)
 {
+    write(text, false);
+}
+
+void TTxtFile::write(QStringView text, bool lineEnd)
+{
     requireMode(TFileMode::Writing);
+    const QByteArrayView crlf("\r\n");
+    const qsizetype ending = lineEnd ? crlf.size() : 0;
+    // At most one byte per character: a text that surely fits the buffer is encoded straight into it.
+    if (m_buffer.size() + text.size() + ending < m_bufferSize) {
+        appendWin1252(m_buffer, text);
+        m_buffer.append(crlf.first(ending));
+        return;
+    }
+    // One encoding buffer for every longer text: no allocation per line.
     m_encoded.resize(0);
     appendWin1252(m_encoded, text);
+    m_encoded.append(crlf.first(ending));
     put(m_encoded);
 }
 

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
+#include <QStringView>
 
 enum class TFileMode { Closed, Reading, Writing, ReadWrite };
 
@@ -57,6 +58,7 @@ private:
     void openForWriting();
     void openForAppend();
     void closeFile();
+    void write(QStringView text, bool lineEnd);
     void put(QByteArrayView bytes);
     void writeBuffer();
     void writeBytes(QByteArrayView bytes);

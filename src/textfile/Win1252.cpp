@@ -67,19 +67,48 @@ QByteArray toWin1252(QStringView text)
     return out;
 }
 
+namespace {
+
+// Plain ASCII, most of every line the program writes, goes in blocks of fixed size: the compiler
+// turns both loops into a few vector instructions.
+constexpr qsizetype AsciiBlock = 16;
+
+bool isAsciiBlock(const char16_t *src)
+{
+    char16_t any = 0;
+    for (qsizetype i = 0; i < AsciiBlock; ++i)
+        any |= src[i];
+    return any < 0x80;
+}
+
+void narrowBlock(const char16_t *src, char *dst)
+{
+    for (qsizetype i = 0; i < AsciiBlock; ++i)
+        dst[i] = char(src[i]);
+}
+
+} // namespace
+
 void appendWin1252(QByteArray &out, QStringView text)
 {
     // One byte per character at most: the room is made once and cut to what was written.
     const qsizetype start = out.size();
     out.resize(start + text.size());
     char *dst = out.data() + start;
-    const qsizetype n = text.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const char16_t c = text[i].unicode();
+    const char16_t *src = text.utf16();
+    const char16_t *const end = src + text.size();
+    while (src != end) {
+        if (end - src >= AsciiBlock && isAsciiBlock(src)) {
+            narrowBlock(src, dst);
+            src += AsciiBlock;
+            dst += AsciiBlock;
+            continue;
+        }
+        const char16_t c = *src++;
         if (c < 0x80) {
             *dst++ = char(c);
-        } else if (QChar::isHighSurrogate(c) && i + 1 < n && QChar::isLowSurrogate(text[i + 1].unicode())) {
-            ++i;
+        } else if (QChar::isHighSurrogate(c) && src != end && QChar::isLowSurrogate(*src)) {
+            ++src;
             *dst++ = '?';
         } else {
             *dst++ = encodeOne(c);
