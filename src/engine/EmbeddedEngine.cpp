@@ -6,9 +6,12 @@
 #include <QFileInfo>
 #include <QString>
 #include <QStringDecoder>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <thread>
 #include <unordered_map>
 
 namespace {
@@ -22,6 +25,9 @@ struct Handle {
 constexpr char HandleMagic[8] = {'B', 'L', 'X', 'E', 'N', 'G', '0', '1'};
 static_assert(sizeof(Handle) <= Btr::PositionBlockSize);
 
+// Kept read transactions end once the caller has made no call for this long.
+constexpr auto KeptReadIdle = std::chrono::milliseconds(20);
+
 struct EngineState {
     std::mutex mutex;
     std::unordered_map<std::uint32_t, std::unique_ptr<Engine::EngineFile>> files;
@@ -29,7 +35,60 @@ struct EngineState {
     // One connection per data file (and access), shared by the blocks that have it open.
     std::map<QString, std::weak_ptr<Engine::EngineConnection>> connections;
     Engine::EngineTransaction transaction;
+
+    // The thread that ends kept reads when calls pause; started with the first kept read.
+    std::thread releaser;
+    std::condition_variable wake;
+    bool readsKept = false;
+    bool stopping = false;
+    std::chrono::steady_clock::time_point lastCall;
+
+    ~EngineState()
+    {
+        {
+            const std::lock_guard lock(mutex);
+            stopping = true;
+        }
+        wake.notify_all();
+        if (releaser.joinable())
+            releaser.join();
+    }
+    void releaseKeptReads();
+    void noteKeptRead();
 };
+
+void EngineState::releaseKeptReads()
+{
+    std::unique_lock lock(mutex);
+    while (!stopping) {
+        if (!readsKept) {
+            wake.wait(lock);
+            continue;
+        }
+        const auto idleFrom = lastCall + KeptReadIdle;
+        if (std::chrono::steady_clock::now() < idleFrom) {
+            wake.wait_until(lock, idleFrom);
+            continue;
+        }
+        for (const auto &entry : connections) {
+            if (const auto connection = entry.second.lock())
+                connection->endKeptRead();
+        }
+        readsKept = false;
+    }
+}
+
+// Called under the mutex after a call whose file keeps a read transaction.
+void EngineState::noteKeptRead()
+{
+    lastCall = std::chrono::steady_clock::now();
+    if (readsKept)
+        return;
+    readsKept = true;
+    if (!releaser.joinable())
+        releaser = std::thread([this] { releaseKeptReads(); });
+    wake.notify_one();
+}
 
 EngineState &engine()
 {
@@ -187,5 +246,8 @@ std::int16_t EmbeddedBtrCall(std::uint16_t operation, void *positionBlock, void 
     }
     const Engine::Request request {operation, static_cast<std::uint8_t *>(dataBuffer), length,
         static_cast<std::uint8_t *>(keyBuffer), keyLength, keyNumber};
-    return found->second->execute(request);
+    const std::int16_t status = found->second->execute(request);
+    if (found->second->keepsRead())
+        state.noteKeptRead();
+    return status;
 }

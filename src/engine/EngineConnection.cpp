@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <atomic>
 
 namespace Engine {
 
@@ -29,6 +30,10 @@ namespace {
 constexpr int ApplicationId = 0x424C5845; // "BLXE": marks a data file of this engine
 constexpr int FormatVersion = 1;
 constexpr int BusyTimeoutMs = 5000;
+// A kept read transaction is renewed after this long, so another process's checkpoint never
+// waits long for it. (The engine also ends kept reads when its caller pauses.)
+constexpr auto KeptReadLimit = std::chrono::milliseconds(100);
+constexpr int WalIndexPageSize = 32768;
 
 QByteArray column(const KeyDefinition &key)
 {
@@ -207,7 +212,76 @@ std::int16_t EngineConnection::load(bool readOnly)
         != SQLITE_OK)
         return Btr::StatusIoError;
     m_keyStatements.resize(m_definition.keys.size());
-    return prepareCommon();
+    if (const std::int16_t status = prepareCommon())
+        return status;
+    findWalIndex();
+    return Btr::StatusOk;
+}
+
+// The shared wal-index the connection maps already (the reads above opened the write-ahead
+// log). Only a file in WAL mode has one; without it, reads are never kept.
+void EngineConnection::findWalIndex()
+{
+    SqliteStatement mode;
+    if (mode.prepare(m_db, "PRAGMA journal_mode") != SQLITE_OK || mode.step() != SQLITE_ROW)
+        return;
+    const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(mode.get(), 0));
+    const bool wal = text != nullptr && qstricmp(text, "wal") == 0;
+    mode.reset();
+    sqlite3_file *file = nullptr;
+    if (!wal || sqlite3_file_control(m_db, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || file == nullptr
+        || file->pMethods == nullptr || file->pMethods->iVersion < 2 || file->pMethods->xShmMap == nullptr)
+        return;
+    void volatile *region = nullptr;
+    if (file->pMethods->xShmMap(file, 0, WalIndexPageSize, 0, &region) == SQLITE_OK)
+        m_walIndex = static_cast<const volatile unsigned char *>(region);
+}
+
+// Both copies, read in the opposite order of the writer's; false while a writer is between them.
+bool EngineConnection::readWalHeader(WalHeader &header) const
+{
+    WalHeader second;
+    for (std::size_t i = 0; i < header.size(); ++i)
+        header[i] = m_walIndex[i];
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+    for (std::size_t i = 0; i < second.size(); ++i)
+        second[i] = m_walIndex[header.size() + i];
+    return header == second;
+}
+
+// A read transaction sees the file as of its first read. While the wal-index header is still
+// the one read before it began, nothing was committed since, so it sees exactly what a new one
+// would. The header is read before BEGIN: a commit between the two changes the header, and the
+// next call begins anew.
+void EngineConnection::beforeRead()
+{
+    if (m_walIndex == nullptr || m_inTransaction)
+        return;
+    const auto now = std::chrono::steady_clock::now();
+    if (m_keptRead) {
+        WalHeader current;
+        if (sqlite3_get_autocommit(m_db) == 0 && now - m_keptSince < KeptReadLimit && readWalHeader(current)
+            && current == m_keptHeader)
+            return;
+        endKeptRead();
+    }
+    if (sqlite3_get_autocommit(m_db) == 0 || !readWalHeader(m_keptHeader))
+        return;
+    if (run(m_beginRead) != Btr::StatusOk)
+        return;
+    m_keptRead = true;
+    m_keptSince = now;
+}
+
+void EngineConnection::endKeptRead()
+{
+    if (!m_keptRead)
+        return;
+    m_keptRead = false;
+    // COMMIT of a transaction that only read ends it; SQLite may have ended it already (after
+    // an error), then there is nothing to end.
+    if (sqlite3_get_autocommit(m_db) == 0)
+        run(m_commit);
 }
 
 std::int16_t EngineConnection::prepareCommon()
@@ -221,6 +295,7 @@ std::int16_t EngineConnection::prepareCommon()
         && m_delete.prepare(m_db, "DELETE FROM records WHERE pos = ?1") == SQLITE_OK
         && m_count.prepare(m_db, "SELECT count(*) FROM records") == SQLITE_OK
         && m_begin.prepare(m_db, "BEGIN IMMEDIATE") == SQLITE_OK && m_commit.prepare(m_db, "COMMIT") == SQLITE_OK
+        && m_beginRead.prepare(m_db, "BEGIN DEFERRED") == SQLITE_OK
         && m_rollback.prepare(m_db, "ROLLBACK") == SQLITE_OK;
     return prepared ? Btr::StatusOk : Btr::StatusNotEngineFile;
 }

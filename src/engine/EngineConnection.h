@@ -9,6 +9,7 @@
 #include <QByteArray>
 #include <QString>
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
@@ -52,8 +53,20 @@ public:
     // Steps a statement to its end and resets it.
     static std::int16_t run(SqliteStatement &statement);
 
+    // Before every read: keeps the read transaction of the previous read while no one has
+    // committed to the file since it began (see docs/engine.md, "Kept reads"), else ends it and
+    // begins one that the reads of this call open and the next calls may keep.
+    void beforeRead();
+    bool keepsRead() const { return m_keptRead; }
+    // Ends a kept read transaction; the next read takes a fresh one.
+    void endKeptRead();
+
     // A write of its own: BEGIN IMMEDIATE, then commit (or roll back on failure).
-    std::int16_t begin() { return run(m_begin); }
+    std::int16_t begin()
+    {
+        endKeptRead();
+        return run(m_begin);
+    }
     std::int16_t commit();
     void rollback() { run(m_rollback); }
 
@@ -73,15 +86,27 @@ private:
 
     std::int16_t load(bool readOnly);
     std::int16_t prepareCommon();
+    void findWalIndex();
+
+    // The wal-index header as SQLite keeps it in shared memory: two copies of 48 bytes. A writer
+    // rewrites it with every commit (its change counter and frame count change), the second
+    // copy first.
+    using WalHeader = std::array<unsigned char, 48>;
+    bool readWalHeader(WalHeader &header) const;
 
     sqlite3 *m_db = nullptr;
     FileDefinition m_definition;
     bool m_readOnly = false;
     bool m_inTransaction = false;
 
+    const volatile unsigned char *m_walIndex = nullptr; // null: reads are never kept
+    bool m_keptRead = false;
+    WalHeader m_keptHeader {};
+    std::chrono::steady_clock::time_point m_keptSince;
+
     std::vector<std::unique_ptr<KeyStatements>> m_keyStatements;
     std::unordered_map<std::uint64_t, std::unique_ptr<SqliteStatement>> m_updates;
-    SqliteStatement m_byPosition, m_insert, m_delete, m_count, m_begin, m_commit, m_rollback;
+    SqliteStatement m_byPosition, m_insert, m_delete, m_count, m_begin, m_commit, m_rollback, m_beginRead;
 };
 
 } // namespace Engine

@@ -27,6 +27,13 @@ std::int16_t EngineFile::checkKey(const Request &request, int &keyIndex) const
 std::int16_t EngineFile::execute(const Request &request)
 {
     switch (request.operation) {
+    case Btr::OpInsert:
+    case Btr::OpUpdate:
+    case Btr::OpDelete:
+    case Btr::OpGetPosition: break;
+    default: m_connection->beforeRead();
+    }
+    switch (request.operation) {
     case Btr::OpInsert: return insert(request);
     case Btr::OpUpdate: return update(request);
     case Btr::OpDelete: return remove();

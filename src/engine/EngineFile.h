@@ -30,6 +30,8 @@ public:
     // Every operation on an open file (all but Open, Close, Create, Stop, Version and the
     // transaction operations).
     std::int16_t execute(const Request &request);
+    // The file's connection keeps a read transaction (EmbeddedEngine ends it when calls pause).
+    bool keepsRead() const { return m_connection->keepsRead(); }
 
 private:
     enum class Place { None, OnKey, PastEnd, BeforeStart };
