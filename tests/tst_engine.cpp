@@ -8,10 +8,13 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLibrary>
 #include <QLibraryInfo>
 #include <QTemporaryDir>
+#include <QThread>
 #include <cstring>
+#include <sqlite3.h>
 
 namespace {
 
@@ -65,6 +68,62 @@ QByteArray fileHash(const QString &path)
     return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
 }
 
+// Another user's connection to a data file, writing through SQLite directly, so its commits
+// reach the engine's connection only through the file.
+class OutsideWriter {
+public:
+    explicit OutsideWriter(const QString &path)
+    {
+        sqlite3_open_v2(QFile::encodeName(path).constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr);
+        sqlite3_busy_timeout(m_db, 5000);
+    }
+    ~OutsideWriter() { sqlite3_close(m_db); }
+    OutsideWriter(const OutsideWriter &) = delete;
+    OutsideWriter &operator=(const OutsideWriter &) = delete;
+
+    // Sets the byte at FlagOffset of the record with this id (outside every key).
+    bool setFlag(std::uint32_t id, char flag)
+    {
+        sqlite3_stmt *select = nullptr;
+        sqlite3_prepare_v2(m_db, "SELECT pos, data FROM records", -1, &select, nullptr);
+        sqlite3_int64 position = 0;
+        QByteArray record;
+        while (sqlite3_step(select) == SQLITE_ROW) {
+            record = QByteArray(
+                static_cast<const char *>(sqlite3_column_blob(select, 1)), sqlite3_column_bytes(select, 1));
+            if (idOf(record) == id) {
+                position = sqlite3_column_int64(select, 0);
+                break;
+            }
+        }
+        sqlite3_finalize(select);
+        if (position == 0)
+            return false;
+        record[FlagOffset] = flag;
+        sqlite3_stmt *update = nullptr;
+        sqlite3_prepare_v2(m_db, "UPDATE records SET data = ?1 WHERE pos = ?2", -1, &update, nullptr);
+        sqlite3_bind_blob(update, 1, record.constData(), int(record.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_int64(update, 2, position);
+        const bool done = sqlite3_step(update) == SQLITE_DONE;
+        sqlite3_finalize(update);
+        return done;
+    }
+
+    // Copies the whole log into the file and empties it; false while a reader holds it.
+    bool truncateLog()
+    {
+        int log = -1;
+        int checkpointed = -1;
+        sqlite3_busy_timeout(m_db, 0);
+        const int result = sqlite3_wal_checkpoint_v2(m_db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, &log, &checkpointed);
+        sqlite3_busy_timeout(m_db, 5000);
+        return result == SQLITE_OK && log == 0;
+    }
+
+private:
+    sqlite3 *m_db = nullptr;
+};
+
 struct Step {
     std::uint16_t operation;
     std::int8_t keyNumber;
@@ -100,6 +159,8 @@ private slots:
     void readOnlyFile_data();
     void readOnlyFile();
     void recordConflict();
+    void readsSeeOthersCommits();
+    void pausedReaderLetsLogBeEmptied();
     void versionAndStop();
     void unusableLibrary_data();
     void unusableLibrary();
@@ -629,6 +690,80 @@ void TestEngine::recordConflict()
     QCOMPARE(b[FlagOffset], char(1));
     QCOMPARE(first.close(), 0);
     QCOMPARE(second.close(), 0);
+}
+
+// Every read sees what others committed before it, however quickly reads follow each other.
+void TestEngine::readsSeeOthersCommits()
+{
+    const QString path = createFixture(QStringLiteral("others.dat"));
+    QVERIFY(!path.isEmpty());
+    TestBtrFile reader;
+    TestBtrFile readOnly;
+    QCOMPARE(reader.open(path), 0);
+    QCOMPARE(readOnly.open(path, Btr::OpenReadOnly), 0);
+    OutsideWriter other(path);
+    QByteArray record;
+    QByteArray key;
+    for (char flag = 1; flag <= 20; ++flag) {
+        key = uint32Bytes(4);
+        QCOMPARE(reader.get(Btr::OpGetEqual, record, key, 0, RecordLength), 0);
+        QCOMPARE(record[FlagOffset], char(flag - 1));
+        QVERIFY(other.setFlag(4, flag));
+        key = uint32Bytes(4);
+        QCOMPARE(reader.get(Btr::OpGetEqual, record, key, 0, RecordLength), 0);
+        QCOMPARE(record[FlagOffset], flag);
+        key = uint32Bytes(4);
+        QCOMPARE(readOnly.get(Btr::OpGetEqual, record, key, 0, RecordLength), 0);
+        QCOMPARE(record[FlagOffset], flag);
+    }
+    // A walk in key order sees a change made to the record ahead of it, and the own process's
+    // update through another block.
+    TestBtrFile writer;
+    QCOMPARE(writer.open(path), 0);
+    key = uint32Bytes(1);
+    QCOMPARE(reader.get(Btr::OpGetEqual, record, key, 0, RecordLength), 0);
+    QVERIFY(other.setFlag(2, 42));
+    QCOMPARE(reader.get(Btr::OpGetNext, record, key, 0, RecordLength), 0);
+    QCOMPARE(idOf(record), 2u);
+    QCOMPARE(record[FlagOffset], char(42));
+    QByteArray own;
+    QByteArray ownKey = uint32Bytes(3);
+    QCOMPARE(writer.get(Btr::OpGetEqual, own, ownKey, 0, RecordLength), 0);
+    own[FlagOffset] = 43;
+    QCOMPARE(writer.call(Btr::OpUpdate, own, ownKey, 0), 0);
+    QCOMPARE(reader.get(Btr::OpGetNext, record, key, 0, RecordLength), 0);
+    QCOMPARE(record[FlagOffset], char(43));
+    // The reader writes itself right after reading.
+    record[FlagOffset] = 44;
+    QCOMPARE(reader.call(Btr::OpUpdate, record, key, 0), 0);
+    key = uint32Bytes(3);
+    QCOMPARE(readOnly.get(Btr::OpGetEqual, record, key, 0, RecordLength), 0);
+    QCOMPARE(record[FlagOffset], char(44));
+    QCOMPARE(writer.close(), 0);
+    QCOMPARE(readOnly.close(), 0);
+    QCOMPARE(reader.close(), 0);
+}
+
+// A reader that pauses while its file stays open keeps nothing that stops others from
+// checkpointing and emptying the write-ahead log.
+void TestEngine::pausedReaderLetsLogBeEmptied()
+{
+    const QString path = createFixture(QStringLiteral("paused.dat"));
+    QVERIFY(!path.isEmpty());
+    TestBtrFile reader;
+    QCOMPARE(reader.open(path), 0);
+    OutsideWriter other(path);
+    QVERIFY(other.setFlag(5, 1));
+    QByteArray record;
+    QByteArray key;
+    QCOMPARE(reader.get(Btr::OpGetFirst, record, key, 0, RecordLength), 0);
+    QCOMPARE(reader.get(Btr::OpGetNext, record, key, 0, RecordLength), 0);
+    QVERIFY(other.setFlag(5, 2));
+    QTRY_VERIFY_WITH_TIMEOUT(other.truncateLog(), 2000);
+    QCOMPARE(QFileInfo(path + QStringLiteral("-wal")).size(), 0);
+    QCOMPARE(reader.get(Btr::OpGetNext, record, key, 0, RecordLength), 0);
+    QCOMPARE(idOf(record), 3u);
+    QCOMPARE(reader.close(), 0);
 }
 
 void TestEngine::versionAndStop()

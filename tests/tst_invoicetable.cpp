@@ -38,6 +38,37 @@ private slots:
         QCOMPARE(table.cellText(colReaKundeNr, row).size(), 6);
     }
 
+    // A whole row at once: cells set in any order, a cell set again, cells never set.
+    void appendsWholeRows()
+    {
+        InvoiceTable table;
+        table.addRow();
+        InvoiceRowCells cells;
+        for (int pass = 0; pass < 2; ++pass) {
+            cells.clear();
+            cells.set(colReaFktBetreff, QStringLiteral("Wartung\r\nMärz\r\n"));
+            cells.setNumber(colReaPosition, -4711 - pass);
+            cells.set(colReaKundeNr, QByteArrayView("10010\0 ", 7));
+            cells.set(colReaRechDatum, QStringLiteral("05.03.2024"));
+            cells.set(colReaRechDatum, QByteArrayView());
+            cells.write(colReaKundeName, [](QByteArray &out) { out.append("Müller GmbH"); });
+            QCOMPARE(table.appendRow(cells), pass + 1);
+        }
+        QCOMPARE(table.rows(), 3);
+        for (int row = 1; row < 3; ++row) {
+            QCOMPARE(table.cellInteger(colReaPosition, row), -4710 - row);
+            QCOMPARE(table.cellText(colReaKundeNr, row), QString::fromUtf8("10010\0 ", 7));
+            QCOMPARE(table.cellText(colReaKundeName, row), QStringLiteral("Müller GmbH"));
+            QCOMPARE(table.cellText(colReaFktBetreff, row), QStringLiteral("Wartung\r\nMärz\r\n"));
+            QCOMPARE(table.cellText(colReaRechDatum, row), QString());
+            QCOMPARE(table.cellText(colReaADROrt, row), QString());
+        }
+        cells.clear();
+        cells.set(colReaFktBetreff, QByteArray(0x10000, 'x'));
+        QVERIFY_THROWS_EXCEPTION(BelexaError, table.appendRow(cells));
+        QCOMPARE(table.rows(), 3);
+    }
+
     void readBack_data()
     {
         QTest::addColumn<QString>("text");

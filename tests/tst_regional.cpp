@@ -49,6 +49,24 @@ private slots:
         QCOMPARE(Regional::dateToText(QDate()), QString());
     }
 
+    // The loader's UTF-8 forms are the texts' bytes, in every locale and on the slow paths.
+    void utf8FormsMatchTheTexts_data() { addLocales(); }
+    void utf8FormsMatchTheTexts()
+    {
+        QFETCH(QLocale, locale);
+        const DefaultLocale pinned(locale);
+        for (const QDate &date : {QDate(2024, 3, 5), QDate(999, 1, 2), QDate()}) {
+            QByteArray utf8("x");
+            Regional::appendDateText(utf8, date);
+            QCOMPARE(utf8, "x" + Regional::dateToText(date).toUtf8());
+        }
+        for (const double value : {1234.5, 0.125, -0.001, -19.999, 1e12, 0.0, qInf()}) {
+            QByteArray utf8("x");
+            Regional::appendFixed2(utf8, value);
+            QCOMPARE(utf8, "x" + Regional::fixed2(value).toUtf8());
+        }
+    }
+
     void numbersAsTheLocaleReadsThem_data() { addLocales(); }
     void numbersAsTheLocaleReadsThem()
     {

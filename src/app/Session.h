@@ -100,12 +100,13 @@ private:
     void writeEngineVersions();
     bool reportReadFailure(std::int16_t status, std::int16_t alreadyShown);
     void appendInvoiceRow();
-    void FillReaColumns(int row);
-    void fillDateColumns(int row);
-    void SetReaPosition(int row, std::uint32_t position);
-    void FillJouColumns(int row);
-    void FillFktBetreff(int row);
-    void FillAdrColumns(int row);
+    // The cells of the row being loaded, into m_rowCells.
+    void FillReaColumns();
+    void fillDateColumns();
+    void SetReaPosition(std::uint32_t position);
+    void FillJouColumns();
+    void FillFktBetreff();
+    void FillAdrColumns();
     void checkExportDirectory() const;
     void openExportFiles(const QDateTime &started);
     void closeExportFiles() noexcept;
@@ -128,6 +129,7 @@ private:
     TIniRecord &m_settings;
     UserFeedback &m_feedback;
     InvoiceTable m_table;
+    InvoiceRowCells m_rowCells;
     std::unique_ptr<TTxtFile> m_protocol;
     std::unique_ptr<TTxtFile> m_address;
     std::unique_ptr<TTxtFile> m_posting;

@@ -1,6 +1,7 @@
 // "Rechnungen öffnen", loading the year into the invoice table, and the DATEV flag write-back.
 #include <QDir>
 #include <QElapsedTimer>
+#include <algorithm>
 #include <climits>
 #include <cstring>
 
@@ -15,14 +16,15 @@
 namespace {
 const QString ProtocolRule = QStringLiteral("------------------------ ");
 
-QString boolText(std::uint8_t value)
-{
-    return value ? QStringLiteral("True") : QStringLiteral("False");
-}
-
 QString charText(char c)
 {
     return AnsiToQString(QByteArrayView(&c, 1));
+}
+
+// The characters of a counted text, as CountedText takes them.
+template <int N> QByteArrayView countedView(const TCountedText<N> &field)
+{
+    return QByteArrayView(field.text, qMin<qsizetype>(field.length, N));
 }
 } // namespace
 
@@ -158,15 +160,18 @@ bool Session::reportReadFailure(std::int16_t status, std::int16_t alreadyShown)
 
 void Session::appendInvoiceRow()
 {
-    const int row = m_table.addRow();
-    FillReaColumns(row);
+    m_rowCells.clear();
+    FillReaColumns();
     std::uint32_t position = 0;
     LastBtrStatus() = m_db->GetPositionREA(position);
-    SetReaPosition(row, position);
+    SetReaPosition(position);
 
-    const QByteArray invoiceNumber = QStringToAnsi(m_table.cellText(colReaRechnungNr, row)).value_or(QByteArray());
+    // The invoice number as the cell shows it, back in the code page.
+    const QByteArray number = FixedText(m_db->REA.record.RechnungNr);
+    const bool ascii = std::all_of(number.cbegin(), number.cend(), [](char c) { return std::uint8_t(c) < 0x80; });
+    const QByteArray invoiceNumber = ascii ? number : QStringToAnsi(AnsiToQString(number)).value_or(QByteArray());
     LastBtrStatus() = m_db->GetEqualJOU(3, MakeJouKey(invoiceNumber));
-    FillJouColumns(row);
+    FillJouColumns();
 
     const TFktKey fktKey = MakeFktKey(QByteArrayView(m_db->JOU.record.Projekt, sizeof m_db->JOU.record.Projekt));
     const std::int16_t fktStatus = m_db->GetEqualFKT(6, fktKey);
@@ -176,50 +181,63 @@ void Session::appendInvoiceRow()
         protocolLine(QStringLiteral("GetEqualFKT status = ") + QString::number(fktStatus)
             + QStringLiteral("; Projekt: ") + AnsiToQString(QByteArrayView(keyText, qstrnlen(keyText, 11))));
     }
-    FillFktBetreff(row);
+    FillFktBetreff();
 
     const TReaRecord &rea = m_db->REA.record;
     const char type = rea.EA_KZ == 'A' ? 'D' : 'K';
     LastBtrStatus() = m_db->GetEqualADR(type, AdrAccountFromKundeNr(FixedText(rea.KundeNr)));
-    FillAdrColumns(row);
-    m_table.compactRow(row);
+    FillAdrColumns();
+    m_table.appendRow(m_rowCells);
 }
 
-void Session::FillReaColumns(int row)
+void Session::FillReaColumns()
 {
     const TReaRecord &r = m_db->REA.record;
-    const auto set = [&](int column, const QString &text) { m_table.setCell(column, row, text); };
-    set(colReaIDJahrEingang, QString::number(r.IDJahrEingang));
-    set(colReaIDJahrAusgang, QString::number(r.IDJahrAusgang));
-    set(colReaInt0, QString::number(r.Int0));
-    set(colReaEA_KZ, charText(r.EA_KZ));
-    set(colReaRechnungNr, AnsiToQString(FixedText(r.RechnungNr)));
-    set(colReaProjektNr, AnsiToQString(FixedText(r.ProjektNr)));
-    set(colReaSkontoProzent, Regional::fixed2(r.SkontoProzent));
-    set(colReaSkontoWert, Regional::fixed2(r.SkontoWert));
-    set(colReaKundeNr, AnsiToQString(FixedText(r.KundeNr)));
-    set(colReaKundeName, AnsiToQString(OemToAnsiStr(FixedText(r.KundeName))));
-    set(colReaNetto, Regional::fixed2(r.Netto));
-    set(colReaSteuerOderNetto, boolText(r.SteuerOderNetto));
-    set(colReaSteuerWert, Regional::fixed2(r.SteuerWert));
-    set(colReaSteuerProzent, Regional::fixed2(r.SteuerProzent));
-    set(colReaBrutto, Regional::fixed2(r.Brutto));
-    set(colReaImport_KZ, boolText(r.Import_KZ));
-    set(colReaBool1, boolText(r.Bool1));
-    set(colReaBool2, boolText(r.Bool2));
-    set(colReaBool3, boolText(r.Bool3));
-    set(colReaOP_KZ, boolText(r.OP_KZ));
-    set(colReaBool5, boolText(r.Bool5));
-    set(colReaSachkonto, QString::number(r.Sachkonto));
-    set(colReaKundeKey, AnsiToQString(OemToAnsiStr(FixedText(r.KundeKey))));
-    set(colReaDatev_KZ, QString::number(r.Datev_KZ));
-    set(colReaSteuerWertNF, Regional::fixed2(r.SteuerWertNF));
-    set(colReaSachkontoNF, QString::number(r.SachkontoNF));
-    set(colReaGesamt, Regional::fixed2(r.Gesamt));
-    fillDateColumns(row);
+    InvoiceRowCells &cells = m_rowCells;
+    const auto fixed2 = [&](int column, double value) {
+        cells.write(column, [&](QByteArray &out) { Regional::appendFixed2(out, value); });
+    };
+    const auto ansi = [&](int column, QByteArrayView text) {
+        cells.write(column, [&](QByteArray &out) { AppendAnsiAsUtf8(out, text); });
+    };
+    const auto oem = [&](int column, QByteArrayView text) {
+        cells.write(column, [&](QByteArray &out) { AppendOemAsUtf8(out, text); });
+    };
+    const auto flag = [&](int column, std::uint8_t value) {
+        cells.set(column, value ? QByteArrayView("True") : QByteArrayView("False"));
+    };
+    const auto fixed = [](const auto &field) { return QByteArrayView(field, qsizetype(sizeof field)); };
+    cells.setNumber(colReaIDJahrEingang, r.IDJahrEingang);
+    cells.setNumber(colReaIDJahrAusgang, r.IDJahrAusgang);
+    cells.setNumber(colReaInt0, r.Int0);
+    ansi(colReaEA_KZ, QByteArrayView(&r.EA_KZ, 1));
+    ansi(colReaRechnungNr, fixed(r.RechnungNr));
+    ansi(colReaProjektNr, fixed(r.ProjektNr));
+    fixed2(colReaSkontoProzent, r.SkontoProzent);
+    fixed2(colReaSkontoWert, r.SkontoWert);
+    ansi(colReaKundeNr, fixed(r.KundeNr));
+    oem(colReaKundeName, fixed(r.KundeName));
+    fixed2(colReaNetto, r.Netto);
+    flag(colReaSteuerOderNetto, r.SteuerOderNetto);
+    fixed2(colReaSteuerWert, r.SteuerWert);
+    fixed2(colReaSteuerProzent, r.SteuerProzent);
+    fixed2(colReaBrutto, r.Brutto);
+    flag(colReaImport_KZ, r.Import_KZ);
+    flag(colReaBool1, r.Bool1);
+    flag(colReaBool2, r.Bool2);
+    flag(colReaBool3, r.Bool3);
+    flag(colReaOP_KZ, r.OP_KZ);
+    flag(colReaBool5, r.Bool5);
+    cells.setNumber(colReaSachkonto, r.Sachkonto);
+    oem(colReaKundeKey, fixed(r.KundeKey));
+    cells.setNumber(colReaDatev_KZ, r.Datev_KZ);
+    fixed2(colReaSteuerWertNF, r.SteuerWertNF);
+    cells.setNumber(colReaSachkontoNF, r.SachkontoNF);
+    fixed2(colReaGesamt, r.Gesamt);
+    fillDateColumns();
 }
 
-void Session::fillDateColumns(int row)
+void Session::fillDateColumns()
 {
     const TReaRecord &r = m_db->REA.record;
     const struct {
@@ -230,7 +248,7 @@ void Session::fillDateColumns(int row)
         {colReaSkontoDatum, r.SkontoDatum, "SkontoDatum"}};
     bool impossible = false;
     for (const auto &d : dates) {
-        m_table.setCell(d.column, row, BtrDateToStr(d.date));
+        m_rowCells.write(d.column, [&](QByteArray &out) { AppendBtrDateText(out, d.date); });
         if (BtrDateIsImpossible(d.date)) {
             impossible = true;
             protocolLine(QStringLiteral("Ungültiges Datum in Rechnung ")
@@ -240,45 +258,49 @@ void Session::fillDateColumns(int row)
     if (impossible) {
         // Without its invoice date the row matches no period: it is neither shown nor exported
         // until the date is corrected in Kalmora.
-        m_table.setCell(colReaRechDatum, row, QString());
+        m_rowCells.set(colReaRechDatum, QByteArrayView());
         ++m_invalidDateInvoices;
     }
 }
 
-void Session::SetReaPosition(int row, std::uint32_t position)
+void Session::SetReaPosition(std::uint32_t position)
 {
-    m_table.setCell(colReaPosition, row, QString::number(position));
+    m_rowCells.setNumber(colReaPosition, position);
 }
 
-void Session::FillJouColumns(int row)
+void Session::FillJouColumns()
 {
-    m_table.setCell(colReaHerkunft, row, charText(m_db->JOU.record.Herkunft));
-    m_table.setCell(colReaRechArt, row, charText(m_db->JOU.record.RechArt));
+    const TJouRecord &j = m_db->JOU.record;
+    m_rowCells.write(colReaHerkunft, [&](QByteArray &out) { AppendAnsiAsUtf8(out, QByteArrayView(&j.Herkunft, 1)); });
+    m_rowCells.write(colReaRechArt, [&](QByteArray &out) { AppendAnsiAsUtf8(out, QByteArrayView(&j.RechArt, 1)); });
 }
 
-void Session::FillFktBetreff(int row)
+void Session::FillFktBetreff()
 {
     // Each non-empty subject line followed by CR LF, as the memo joins them.
-    QString memo;
-    memo.reserve(5 * 52);
-    for (const auto &line : m_db->FKT.record.Betreff) {
-        if (line.length > 0)
-            memo += AnsiToQString(OemToAnsiStr(CountedText(line))) + QStringLiteral("\r\n");
-    }
-    m_table.setCell(colReaFktBetreff, row, memo);
+    m_rowCells.write(colReaFktBetreff, [&](QByteArray &out) {
+        for (const auto &line : m_db->FKT.record.Betreff) {
+            if (line.length > 0) {
+                AppendOemAsUtf8(out, countedView(line));
+                out.append("\r\n");
+            }
+        }
+    });
 }
 
-void Session::FillAdrColumns(int row)
+void Session::FillAdrColumns()
 {
     const TAdrRecord &a = m_db->ADR.record;
-    const auto text = [](const auto &field) { return AnsiToQString(OemToAnsiStr(CountedText(field))); };
-    m_table.setCell(colReaADRKonto, row, text(a.Konto));
-    m_table.setCell(colReaADRKey, row, text(a.Key));
-    m_table.setCell(colReaADRBezeichn, row, text(a.Bezeichn));
-    m_table.setCell(colReaADRStrasse, row, text(a.Strasse));
-    m_table.setCell(colReaADROrt, row, text(a.Ort));
-    m_table.setCell(colReaADRAnrede, row, text(a.Anrede));
-    m_table.setCell(colReaADRBranche, row, text(a.Branche));
+    const auto text = [&](int column, const auto &field) {
+        m_rowCells.write(column, [&](QByteArray &out) { AppendOemAsUtf8(out, countedView(field)); });
+    };
+    text(colReaADRKonto, a.Konto);
+    text(colReaADRKey, a.Key);
+    text(colReaADRBezeichn, a.Bezeichn);
+    text(colReaADRStrasse, a.Strasse);
+    text(colReaADROrt, a.Ort);
+    text(colReaADRAnrede, a.Anrede);
+    text(colReaADRBranche, a.Branche);
 }
 
 bool Session::UpdateDatevKz(FlagWrite mode)

@@ -2,14 +2,44 @@
 
 #include <QFont>
 #include <algorithm>
+#include <charconv>
+#include <cstring>
 #include <numeric>
 
 #include "app/BelexaError.h"
 #include "settings/Regional.h"
 
-namespace {
-constexpr qsizetype RowReserve = 1024;
-} // namespace
+void InvoiceRowCells::clear()
+{
+    m_text.resize(0);
+    m_cells.fill({});
+}
+
+void InvoiceRowCells::set(int column, QByteArrayView utf8)
+{
+    write(column, [&](QByteArray &out) { out.append(utf8); });
+}
+
+void InvoiceRowCells::set(int column, QStringView text)
+{
+    write(column, [&](QByteArray &out) {
+        // ASCII texts are their own UTF-8 bytes.
+        if (std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; })) {
+            const auto at = out.size();
+            out.resize(at + text.size());
+            std::transform(text.cbegin(), text.cend(), out.data() + at, [](QChar c) { return char(c.unicode()); });
+        } else {
+            out.append(text.toUtf8());
+        }
+    });
+}
+
+void InvoiceRowCells::setNumber(int column, qint64 value)
+{
+    char buffer[24];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    set(column, QByteArrayView(buffer, result.ptr - buffer));
+}
 
 InvoiceTable::InvoiceTable(QObject *parent)
     : QAbstractTableModel(parent)
@@ -49,17 +79,35 @@ int InvoiceTable::addRow()
     if (!m_bulk)
         beginInsertRows(QModelIndex(), index, index);
     m_rows.emplace_back();
-    // Room for a typical row, so setting its cells rarely moves it; compactRow gives back the rest.
-    m_rows.back().data.reserve(RowReserve);
     if (!m_bulk)
         endInsertRows();
     return index;
 }
 
-void InvoiceTable::compactRow(int row)
+int InvoiceTable::appendRow(const InvoiceRowCells &cells)
 {
-    rowAt(row);
-    m_rows[size_t(row)].data.squeeze();
+    const int index = rows();
+    qsizetype total = 0;
+    for (int c = 0; c < InvoiceColumnCount; ++c)
+        total += cells.cell(c).size();
+    if (total > 0xFFFF)
+        throw BelexaError(QStringLiteral("Zeile %1 ist zu lang für die Tabelle").arg(index));
+    Row row;
+    row.data = QByteArray(total, Qt::Uninitialized); // exactly the size: resize would leave room to grow
+    char *out = row.data.data();
+    for (int c = 0; c < InvoiceColumnCount; ++c) {
+        const QByteArrayView cell = cells.cell(c);
+        if (!cell.isEmpty())
+            std::memcpy(out, cell.data(), size_t(cell.size()));
+        out += cell.size();
+        row.end[size_t(c)] = quint16(out - row.data.constData());
+    }
+    if (!m_bulk)
+        beginInsertRows(QModelIndex(), index, index);
+    m_rows.push_back(std::move(row));
+    if (!m_bulk)
+        endInsertRows();
+    return index;
 }
 
 const InvoiceTable::Row &InvoiceTable::rowAt(int row) const

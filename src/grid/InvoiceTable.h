@@ -7,10 +7,42 @@
 #include <QByteArrayView>
 #include <QColor>
 #include <QDate>
+#include <QStringView>
 #include <array>
 #include <vector>
 
 #include "grid/InvoiceColumns.h"
+
+// The cells of one new row, set in any order (a cell set again replaces its text) and handed to
+// InvoiceTable::appendRow in one go. Its buffer keeps its capacity, so one builder serves a whole
+// load without allocating.
+class InvoiceRowCells {
+public:
+    void clear();
+    void set(int column, QByteArrayView utf8);
+    void set(int column, QStringView text);
+    void setNumber(int column, qint64 value);
+    // Appends the cell's UTF-8 bytes through write(QByteArray &).
+    template <typename Write> void write(int column, Write &&write)
+    {
+        const auto begin = m_text.size();
+        write(m_text);
+        m_cells[size_t(column)] = {int(begin), int(m_text.size() - begin)};
+    }
+    QByteArrayView cell(int column) const
+    {
+        const Span span = m_cells[size_t(column)];
+        return QByteArrayView(m_text.constData() + span.start, span.length);
+    }
+
+private:
+    struct Span {
+        int start = 0;
+        int length = 0;
+    };
+    QByteArray m_text;
+    std::array<Span, InvoiceColumnCount> m_cells {};
+};
 
 struct InvoiceFooter {
     int visibleCount = 0;
@@ -34,9 +66,8 @@ public:
     void beginBulkUpdate(); // no per-row notifications until endBulkUpdate
     void endBulkUpdate();
     int addRow();
-    // Gives back the spare capacity a row kept while its cells were set one by one; the loader
-    // calls it once a row is complete.
-    void compactRow(int row);
+    // A complete new row from its cells; cells never set stay empty.
+    int appendRow(const InvoiceRowCells &cells);
     int rows() const { return int(m_rows.size()); }
     void reserve(int rowCount) { m_rows.reserve(size_t(rowCount)); }
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -151,11 +152,70 @@ void appendNumber(QString &text, int value, int width)
         text.append(QLatin1Char(digits[--n]));
 }
 
+void appendNumber(QByteArray &utf8, int value, int width)
+{
+    char digits[8];
+    int n = 0;
+    do {
+        digits[n++] = char('0' + value % 10);
+        value /= 10;
+    } while (value > 0);
+    for (int k = n; k < width; ++k)
+        utf8.append('0');
+    while (n > 0)
+        utf8.append(digits[--n]);
+}
+
+void appendChar(QByteArray &utf8, QChar c)
+{
+    if (c.unicode() < 0x80)
+        utf8.append(char(c.unicode()));
+    else
+        utf8.append(QString(c).toUtf8());
+}
+
+// The two-decimal text through to_chars, in buffer; false where only QString::number gives
+// the right text (exponent range, not finite, an exact tie).
+bool plainFixed2(double value, char (&buffer)[32], qsizetype &length)
+{
+    if (std::fabs(value) >= 1e12 || !std::isfinite(value))
+        return false;
+    // to_chars rounds the exact binary value as QString::number does, without its allocations,
+    // except an exact tie (x.125): QString::number rounds it away from zero, to_chars to even.
+    const double scaled = value * 200;
+    if (std::fma(value, 200, -scaled) == 0 && scaled == std::trunc(scaled) && std::fmod(scaled, 2) != 0)
+        return false;
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 2);
+    length = result.ptr - buffer;
+    if (QByteArrayView(buffer, length) == QByteArrayView("-0.00")) {
+        std::memmove(buffer, buffer + 1, 4);
+        length = 4;
+    }
+    return true;
+}
+
 } // namespace
 
 QString shortDateFormat()
 {
     return localeCache().dateFormat;
+}
+
+void appendDateText(QByteArray &utf8, const QDate &date)
+{
+    const LocaleCache &cache = localeCache();
+    if (!cache.numericDate.usable || !date.isValid() || date.year() < 1000 || date.year() > 9999) {
+        utf8.append(dateToText(date).toUtf8());
+        return;
+    }
+    for (const NumericDateFormat::Part &part : cache.numericDate.parts) {
+        switch (part.field) {
+        case 'd': appendNumber(utf8, date.day(), part.width); break;
+        case 'M': appendNumber(utf8, date.month(), part.width); break;
+        case 'y': appendNumber(utf8, date.year(), 4); break;
+        default: appendChar(utf8, part.separator);
+        }
+    }
 }
 
 QString dateToText(const QDate &date)
@@ -253,29 +313,41 @@ QChar decimalSeparator()
 
 QString fixed2(double value)
 {
-    if (std::fabs(value) >= 1e12) {
+    char buffer[32];
+    qsizetype length = 0;
+    QString text;
+    if (plainFixed2(value, buffer, length)) {
+        text = QLatin1StringView(buffer, length);
+    } else if (std::fabs(value) >= 1e12) {
         QLocale locale;
         locale.setNumberOptions(QLocale::OmitGroupSeparator);
         return locale.toString(value, 'E', 14);
-    }
-    // to_chars rounds the exact binary value as QString::number does, without its allocations,
-    // except an exact tie (x.125): QString::number rounds it away from zero, to_chars to even.
-    const double scaled = value * 200;
-    const bool tie = std::fma(value, 200, -scaled) == 0 && scaled == std::trunc(scaled) && std::fmod(scaled, 2) != 0;
-    QString text;
-    if (!std::isfinite(value) || tie) {
-        text = QString::number(value, 'f', 2);
     } else {
-        char buffer[32];
-        const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 2);
-        text = QLatin1StringView(buffer, result.ptr - buffer);
+        text = QString::number(value, 'f', 2);
+        if (text == QLatin1String("-0.00"))
+            text = QStringLiteral("0.00");
     }
-    if (text == QLatin1String("-0.00"))
-        text = QStringLiteral("0.00");
     const QChar sep = decimalSeparator();
     if (sep != u'.')
         text.replace(u'.', sep);
     return text;
+}
+
+void appendFixed2(QByteArray &utf8, double value)
+{
+    char buffer[32];
+    qsizetype length = 0;
+    if (!plainFixed2(value, buffer, length)) {
+        utf8.append(fixed2(value).toUtf8());
+        return;
+    }
+    const QChar sep = decimalSeparator();
+    for (qsizetype i = 0; i < length; ++i) {
+        if (buffer[i] == '.')
+            appendChar(utf8, sep);
+        else
+            utf8.append(buffer[i]);
+    }
 }
 
 double textToNumber(QStringView text, bool *ok)

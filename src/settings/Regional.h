@@ -1,6 +1,7 @@
 #pragma once
 // The user's regional settings, as the program reads and writes numbers and dates.
 // Everything goes through QLocale() (the system locale unless a test pinned another).
+#include <QByteArray>
 #include <QByteArrayView>
 #include <QDate>
 #include <QString>
@@ -11,6 +12,8 @@ namespace Regional {
 // Short date format of the locale, with a two-digit year widened to four digits (dd.MM.yyyy).
 QString shortDateFormat();
 QString dateToText(const QDate &date);
+// dateToText's text appended as UTF-8, without a string for numeric formats.
+void appendDateText(QByteArray &utf8, const QDate &date);
 // Parses dates in one short date format without QLocale's general parser: the filter run
 // converts one date per row. Anything but a date of that format gives an invalid date.
 class DateParser {
@@ -32,6 +35,8 @@ QChar decimalSeparator();
 // Fixed-point with two decimals, locale decimal separator, no group separator, leading minus.
 // Values with more than 12 digits before the separator are written in exponent form.
 QString fixed2(double value);
+// fixed2's text appended as UTF-8, without a string on the common path.
+void appendFixed2(QByteArray &utf8, double value);
 // Floating-point value of a text with the locale decimal separator (no group separators).
 double textToNumber(QStringView text, bool *ok);
 // Format mask "##,###,##0.00": grouped thousands, two decimals, locale separators.

@@ -74,6 +74,12 @@ QString BtrDateToStr(const TBtrDate &date)
     return Regional::dateToText(QDate(date.year, date.month, date.day));
 }
 
+void AppendBtrDateText(QByteArray &utf8, const TBtrDate &date)
+{
+    if (BtrDateIsValid(date))
+        Regional::appendDateText(utf8, QDate(date.year, date.month, date.day));
+}
+
 QByteArray OemToAnsiStr(QByteArrayView oem)
 {
     QByteArray result(oem.size(), Qt::Uninitialized);
@@ -85,6 +91,30 @@ QByteArray OemToAnsiStr(QByteArrayView oem)
 QString AnsiToQString(QByteArrayView ansi)
 {
     return fromWin1252(ansi);
+}
+
+namespace {
+bool isAscii(QByteArrayView bytes)
+{
+    return std::all_of(bytes.begin(), bytes.end(), [](char c) { return std::uint8_t(c) < 0x80; });
+}
+} // namespace
+
+// The OEM table leaves ASCII bytes alone, and Windows-1252 agrees with ASCII there.
+void AppendAnsiAsUtf8(QByteArray &utf8, QByteArrayView ansi)
+{
+    if (isAscii(ansi))
+        utf8.append(ansi);
+    else
+        utf8.append(AnsiToQString(ansi).toUtf8());
+}
+
+void AppendOemAsUtf8(QByteArray &utf8, QByteArrayView oem)
+{
+    if (isAscii(oem))
+        utf8.append(oem);
+    else
+        utf8.append(AnsiToQString(OemToAnsiStr(oem)).toUtf8());
 }
 
 std::optional<QByteArray> QStringToAnsi(QStringView text)

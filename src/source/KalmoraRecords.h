@@ -156,6 +156,8 @@ bool BtrDateIsValid(const TBtrDate &date);
 bool BtrDateIsImpossible(const TBtrDate &date);
 // The date in the short date format; the empty text when a part is zero or the date impossible.
 QString BtrDateToStr(const TBtrDate &date);
+// BtrDateToStr's text appended as UTF-8.
+void AppendBtrDateText(QByteArray &utf8, const TBtrDate &date);
 
 // --- Texts ----------------------------------------------------------------------------------
 
@@ -165,6 +167,10 @@ QByteArray OemToAnsiStr(QByteArrayView oem);
 QString AnsiToQString(QByteArrayView ansi);
 // Text as Windows-1252 bytes; nullopt when a character has no byte there.
 std::optional<QByteArray> QStringToAnsi(QStringView text);
+// AnsiToQString(ansi) and AnsiToQString(OemToAnsiStr(oem)) appended as UTF-8; ASCII bytes, the
+// common case, are copied as they are.
+void AppendAnsiAsUtf8(QByteArray &utf8, QByteArrayView ansi);
+void AppendOemAsUtf8(QByteArray &utf8, QByteArrayView oem);
 // Text as OEM bytes through the reverse of the fixed table, so OemToAnsiStr gives the ANSI form
 // back; nullopt when a character cannot survive that round trip.
 std::optional<QByteArray> QStringToOem(QStringView text);
