@@ -138,7 +138,8 @@ char16_t codeUnit(char c)
     return char16_t(uchar(c));
 }
 
-void appendNumber(QString &text, int value, int width)
+// Decimal digits of a non-negative value, left-padded with '0' to width, through put(char).
+template <typename Put> void appendDigits(int value, int width, Put put)
 {
     char digits[8];
     int n = 0;
@@ -147,23 +148,19 @@ void appendNumber(QString &text, int value, int width)
         value /= 10;
     } while (value > 0);
     for (int k = n; k < width; ++k)
-        text.append(u'0');
+        put('0');
     while (n > 0)
-        text.append(QLatin1Char(digits[--n]));
+        put(digits[--n]);
+}
+
+void appendNumber(QString &text, int value, int width)
+{
+    appendDigits(value, width, [&text](char c) { text.append(QLatin1Char(c)); });
 }
 
 void appendNumber(QByteArray &utf8, int value, int width)
 {
-    char digits[8];
-    int n = 0;
-    do {
-        digits[n++] = char('0' + value % 10);
-        value /= 10;
-    } while (value > 0);
-    for (int k = n; k < width; ++k)
-        utf8.append('0');
-    while (n > 0)
-        utf8.append(digits[--n]);
+    appendDigits(value, width, [&utf8](char c) { utf8.append(c); });
 }
 
 void appendChar(QByteArray &utf8, QChar c)
