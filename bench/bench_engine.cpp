@@ -64,7 +64,9 @@ bool build(const QString &path, int count)
     QByteArray name = QFile::encodeName(path);
     name.resize(Btr::KeyBufferLength, '\0');
     std::uint8_t positionBlock[Btr::PositionBlockSize] = {};
-    if (call(Btr::OpCreate, positionBlock, createBuffer.data(), static_cast<std::uint16_t>(createBuffer.size()), name.data(), 0) != 0)
+    if (call(Btr::OpCreate, positionBlock, createBuffer.data(), static_cast<std::uint16_t>(createBuffer.size()),
+            name.data(), 0)
+        != 0)
         return false;
     std::uint8_t openData[255] = {};
     if (call(Btr::OpOpen, positionBlock, openData, 255, name.data(), 0) != 0)

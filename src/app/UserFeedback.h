@@ -17,7 +17,7 @@ public:
     virtual void progressSetPosition(int position) { (void)position; }
     virtual void progressStep(int steps = 1) { (void)steps; }
     // Let the window repaint while a long command runs; no user input is handled.
-    virtual void repaint() {}
+    virtual void repaint() { }
     // Status bar panels 1 to 3 (protocol, address, posting channel).
     virtual void setStatusPanel(int panel, const QString &text)
     {
