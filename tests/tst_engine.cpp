@@ -491,12 +491,12 @@ void TestEngine::statReturnsDefinition()
     QCOMPARE(file.call(Btr::OpStat, stat, key, 0), 0);
     const QByteArray expected = testFileSpec(RecordLength, fixtureKeys());
     QCOMPARE(stat.size(), expected.size());
-    Btr::FileSpec spec;
-    std::memcpy(&spec, stat.constData(), sizeof spec);
-    QCOMPARE(spec.recordLength, RecordLength);
-    QCOMPARE(spec.pageSize, 4096);
-    QCOMPARE(spec.keyCount, 3);
-    QCOMPARE(spec.recordCount, 5u);
+    Btr::FileSpec fileSpec;
+    std::memcpy(&fileSpec, stat.constData(), sizeof fileSpec);
+    QCOMPARE(fileSpec.recordLength, RecordLength);
+    QCOMPARE(fileSpec.pageSize, 4096);
+    QCOMPARE(fileSpec.keyCount, 3);
+    QCOMPARE(fileSpec.recordCount, 5u);
     for (int segment = 0; segment < 3; ++segment) {
         Btr::KeySpec want;
         Btr::KeySpec got;
@@ -514,17 +514,17 @@ void TestEngine::statReturnsDefinition()
 void TestEngine::manualKeyNumbers()
 {
     const QString path = m_dir.filePath(QStringLiteral("manual.dat"));
-    QByteArray spec
+    QByteArray fileSpec
         = testFileSpec(RecordLength, {{{{5, 4, Btr::TypeDate}}, true, true}, {{{9, 8, Btr::TypeString}}, true, true}});
     Btr::FileSpec file;
-    std::memcpy(&file, spec.constData(), sizeof file);
+    std::memcpy(&file, fileSpec.constData(), sizeof file);
     file.fileFlags = Btr::FileManualKeyNumbers;
-    spec.replace(0, sizeof file, QByteArray(reinterpret_cast<const char *>(&file), sizeof file));
-    spec[16 + 14] = 2;
-    spec[32 + 14] = 6;
+    fileSpec.replace(0, sizeof file, QByteArray(reinterpret_cast<const char *>(&file), sizeof file));
+    fileSpec[16 + 14] = 2;
+    fileSpec[32 + 14] = 6;
     TestBtrFile data;
     QByteArray name = QFile::encodeName(path);
-    QCOMPARE(data.call(Btr::OpCreate, spec, name, -1), 0);
+    QCOMPARE(data.call(Btr::OpCreate, fileSpec, name, -1), 0);
     QCOMPARE(data.open(path), 0);
     QByteArray record = fixtureRecord(1, 20200505, "7");
     QByteArray key;

@@ -34,18 +34,18 @@ bool validPageSize(int pageSize)
     return pageSize >= 512 && pageSize <= 16384 && pageSize % 512 == 0;
 }
 
-std::uint8_t segmentType(const Btr::KeySpec &spec)
+std::uint8_t segmentType(const Btr::KeySpec &keySpec)
 {
-    if (spec.flags & Btr::KeyExtendedType)
-        return spec.extendedType;
-    return (spec.flags & Btr::KeyBinary) ? Btr::TypeUnsignedBinary : Btr::TypeString;
+    if (keySpec.flags & Btr::KeyExtendedType)
+        return keySpec.extendedType;
+    return (keySpec.flags & Btr::KeyBinary) ? Btr::TypeUnsignedBinary : Btr::TypeString;
 }
 
-std::int16_t checkSegment(const Btr::KeySpec &spec, int recordLength)
+std::int16_t checkSegment(const Btr::KeySpec &keySpec, int recordLength)
 {
-    if (spec.position < 1 || spec.length < 1 || spec.position - 1 + spec.length > recordLength)
+    if (keySpec.position < 1 || keySpec.length < 1 || keySpec.position - 1 + keySpec.length > recordLength)
         return Btr::StatusInvalidKeyPosition;
-    if (!isSupportedSegment(segmentType(spec), spec.length))
+    if (!isSupportedSegment(segmentType(keySpec), keySpec.length))
         return Btr::StatusInvalidKeyLength;
     return Btr::StatusOk;
 }
@@ -77,19 +77,19 @@ std::int16_t FileDefinition::parse(const std::uint8_t *buffer, std::uint32_t len
         for (bool more = true; more;) {
             if (offset + sizeof(Btr::KeySpec) > length)
                 return Btr::StatusDataBufferTooShort;
-            Btr::KeySpec spec;
-            std::memcpy(&spec, buffer + offset, sizeof spec);
-            offset += sizeof spec;
-            if (const std::int16_t status = checkSegment(spec, recordLength))
+            Btr::KeySpec keySpec;
+            std::memcpy(&keySpec, buffer + offset, sizeof keySpec);
+            offset += sizeof keySpec;
+            if (const std::int16_t status = checkSegment(keySpec, recordLength))
                 return status;
             if (key.segments.empty()) {
-                key.duplicates = spec.flags & Btr::KeyDuplicates;
-                key.modifiable = spec.flags & Btr::KeyModifiable;
+                key.duplicates = keySpec.flags & Btr::KeyDuplicates;
+                key.modifiable = keySpec.flags & Btr::KeyModifiable;
                 if (fileFlags & Btr::FileManualKeyNumbers)
-                    key.number = spec.manualKeyNumber;
+                    key.number = keySpec.manualKeyNumber;
             }
-            key.segments.push_back({spec.position - 1, spec.length, segmentType(spec), spec.flags});
-            more = spec.flags & Btr::KeySegmented;
+            key.segments.push_back({keySpec.position - 1, keySpec.length, segmentType(keySpec), keySpec.flags});
+            more = keySpec.flags & Btr::KeySegmented;
         }
         if (key.length() > MaxKeyLength)
             return Btr::StatusInvalidKeyLength;
@@ -114,14 +114,14 @@ void FileDefinition::writeStat(std::uint8_t *buffer, std::uint32_t recordCount) 
     buffer += sizeof file;
     for (const KeyDefinition &key : keys) {
         for (const KeySegment &segment : key.segments) {
-            Btr::KeySpec spec {};
-            spec.position = static_cast<std::uint16_t>(segment.offset + 1);
-            spec.length = static_cast<std::uint16_t>(segment.length);
-            spec.flags = segment.flags;
-            spec.extendedType = segment.type;
-            spec.manualKeyNumber = static_cast<std::uint8_t>(key.number);
-            std::memcpy(buffer, &spec, sizeof spec);
-            buffer += sizeof spec;
+            Btr::KeySpec keySpec {};
+            keySpec.position = static_cast<std::uint16_t>(segment.offset + 1);
+            keySpec.length = static_cast<std::uint16_t>(segment.length);
+            keySpec.flags = segment.flags;
+            keySpec.extendedType = segment.type;
+            keySpec.manualKeyNumber = static_cast<std::uint8_t>(key.number);
+            std::memcpy(buffer, &keySpec, sizeof keySpec);
+            buffer += sizeof keySpec;
         }
     }
 }

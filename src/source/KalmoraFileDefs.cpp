@@ -87,12 +87,12 @@ const KalmoraFileDef &KalmoraFileDefinition(KalmoraFile file)
 
 QByteArray KalmoraCreateBuffer(const KalmoraFileDef &def)
 {
-    Btr::FileSpec spec {};
-    spec.recordLength = def.recordLength;
-    spec.pageSize = def.pageSize;
-    spec.keyCount = std::uint16_t(def.keys.size());
+    Btr::FileSpec fileSpec {};
+    fileSpec.recordLength = def.recordLength;
+    fileSpec.pageSize = def.pageSize;
+    fileSpec.keyCount = std::uint16_t(def.keys.size());
     QByteArray buffer;
-    append(buffer, spec);
+    append(buffer, fileSpec);
     for (const KalmoraKeyDef &key : def.keys) {
         for (std::size_t i = 0; i < key.segments.size(); ++i) {
             const KalmoraKeySegment &segment = key.segments[i];

@@ -103,13 +103,13 @@ TBtrStat KalmoraDatabase::StatusRea()
     std::uint8_t keyBuffer[Btr::KeyBufferLength] {};
     TBtrStat stat;
     stat.status = call(REA, Btr::OpStat, buffer.data(), StatBufferLength, keyBuffer, 0);
-    Btr::FileSpec spec;
-    std::memcpy(&spec, buffer.constData(), sizeof(spec));
-    stat.recordLength = spec.recordLength;
-    stat.pageSize = spec.pageSize;
-    stat.indexCount = spec.keyCount;
-    stat.recordCount = spec.recordCount;
-    stat.fileFlags = spec.fileFlags;
+    Btr::FileSpec fileSpec;
+    std::memcpy(&fileSpec, buffer.constData(), sizeof(fileSpec));
+    stat.recordLength = fileSpec.recordLength;
+    stat.pageSize = fileSpec.pageSize;
+    stat.indexCount = fileSpec.keyCount;
+    stat.recordCount = fileSpec.recordCount;
+    stat.fileFlags = fileSpec.fileFlags;
     return stat;
 }
 

@@ -11,7 +11,7 @@ QByteArray testFileSpec(int recordLength, const std::vector<TestKey> &keys, int 
     file.recordLength = static_cast<std::uint16_t>(recordLength);
     file.pageSize = static_cast<std::uint16_t>(pageSize);
     file.keyCount = static_cast<std::uint16_t>(keys.size());
-    QByteArray spec(reinterpret_cast<const char *>(&file), sizeof file);
+    QByteArray createBuffer(reinterpret_cast<const char *>(&file), sizeof file);
     for (const TestKey &key : keys) {
         for (std::size_t s = 0; s < key.segments.size(); ++s) {
             Btr::KeySpec segment {};
@@ -20,21 +20,21 @@ QByteArray testFileSpec(int recordLength, const std::vector<TestKey> &keys, int 
             segment.flags = Btr::KeyExtendedType | (key.duplicates ? Btr::KeyDuplicates : 0)
                 | (key.modifiable ? Btr::KeyModifiable : 0) | (s + 1 < key.segments.size() ? Btr::KeySegmented : 0);
             segment.extendedType = key.segments[s].type;
-            spec.append(reinterpret_cast<const char *>(&segment), sizeof segment);
+            createBuffer.append(reinterpret_cast<const char *>(&segment), sizeof segment);
         }
     }
-    return spec;
+    return createBuffer;
 }
 
 std::int16_t createTestFile(const QString &path, int recordLength, const std::vector<TestKey> &keys)
 {
-    QByteArray spec = testFileSpec(recordLength, keys);
+    QByteArray createBuffer = testFileSpec(recordLength, keys);
     QByteArray key = QFile::encodeName(path);
     key.resize(Btr::KeyBufferLength, '\0');
     std::uint8_t positionBlock[Btr::PositionBlockSize] = {};
-    auto length = static_cast<std::uint16_t>(spec.size());
+    auto length = static_cast<std::uint16_t>(createBuffer.size());
     TClientId clientId = MakeClientId();
-    return BtrCall(Btr::OpCreate, positionBlock, spec.data(), length, key.data(), -1, clientId);
+    return BtrCall(Btr::OpCreate, positionBlock, createBuffer.data(), length, key.data(), -1, clientId);
 }
 
 std::int16_t testTransaction(std::uint16_t operation)
