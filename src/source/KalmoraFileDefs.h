@@ -35,7 +35,7 @@ struct KalmoraFileDef {
 
 const KalmoraFileDef &KalmoraFileDefinition(KalmoraFile file);
 
-// The data buffer of Create: the file specification followed by one block per key segment.
+// The data buffer of Create: the file definition block followed by one block per key segment.
 QByteArray KalmoraCreateBuffer(const KalmoraFileDef &def);
 
 // The zero-terminated path the engine is given for a file of the data directory: the directory
