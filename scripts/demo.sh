@@ -5,7 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build -j"$(nproc)"
+cmake --build build -j"$(nproc)" --target belexa belexa-cli
 demo=${DEMO_DIR:-$PWD/demo}
 year=${DEMO_YEAR:-2025}
 rm -rf "$demo/data"
