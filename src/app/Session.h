@@ -96,6 +96,8 @@ public:
 
 private:
     void protocolLine(const QString &line);
+    // The year and direction of the settings loaded again, then the filter run.
+    void reloadAndFilter();
     std::int16_t openFile(const QString &protocolText, std::int16_t status, const char *fileName);
     void writeEngineVersions();
     bool reportReadFailure(std::int16_t status, std::int16_t alreadyShown);

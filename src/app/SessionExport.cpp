@@ -146,8 +146,7 @@ ExportResult Session::btnDatevClick()
         return result;
     }
     closeExportFiles();
-    LoadReaJahr(m_settings.Jahr, m_settings.EA_Kennung);
-    ActionBtnFilterExecute();
+    reloadAndFilter();
     m_feedback.showInfo(exportSummary(result));
     return result;
 }

@@ -347,8 +347,7 @@ void Session::ActionKZReleaseExecute()
     if (m_table.selectedRow() < 0)
         return;
     UpdateDatevKz();
-    LoadReaJahr(m_settings.Jahr, m_settings.EA_Kennung);
-    ActionBtnFilterExecute();
+    reloadAndFilter();
 }
 
 void Session::ActionKZReleaseAllExecute()
@@ -356,6 +355,11 @@ void Session::ActionKZReleaseAllExecute()
     if (m_table.selectedRow() < 0)
         return;
     UpdateDatevKzAll();
+    reloadAndFilter();
+}
+
+void Session::reloadAndFilter()
+{
     LoadReaJahr(m_settings.Jahr, m_settings.EA_Kennung);
     ActionBtnFilterExecute();
 }

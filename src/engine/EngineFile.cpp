@@ -222,18 +222,30 @@ template <typename Body> std::int16_t EngineFile::write(Body body)
     return m_connection->commit();
 }
 
-std::int16_t EngineFile::insert(const Request &request)
+// The checks Insert and Update share; on success the new record's keys are in m_encoded and
+// keyIndex is the key whose value goes back (-1 for none).
+std::int16_t EngineFile::prepareWrite(const Request &request, bool needsRecord, int &keyIndex)
 {
     if (m_connection->readOnly())
         return Btr::StatusAccessDenied;
+    if (needsRecord && !m_hasRecord)
+        return Btr::StatusInvalidPositioning;
     if (request.data == nullptr || request.dataLength != static_cast<std::uint32_t>(m_definition.recordLength))
         return Btr::StatusDataBufferTooShort;
-    int keyIndex = -1;
+    keyIndex = -1;
     if (request.keyNumber != -1) {
         if (const std::int16_t status = checkKey(request, keyIndex))
             return status;
     }
     encodeAllKeys(request.data);
+    return Btr::StatusOk;
+}
+
+std::int16_t EngineFile::insert(const Request &request)
+{
+    int keyIndex = -1;
+    if (const std::int16_t status = prepareWrite(request, false, keyIndex))
+        return status;
     if (const std::int16_t status = write([&] { return writeInsert(request); }))
         return status;
     if (keyIndex < 0)
@@ -292,19 +304,10 @@ std::int16_t EngineFile::checkUnchanged(bool checkModifiable, std::uint64_t &cha
 
 std::int16_t EngineFile::update(const Request &request)
 {
-    if (m_connection->readOnly())
-        return Btr::StatusAccessDenied;
-    if (!m_hasRecord)
-        return Btr::StatusInvalidPositioning;
-    if (request.data == nullptr || request.dataLength != static_cast<std::uint32_t>(m_definition.recordLength))
-        return Btr::StatusDataBufferTooShort;
     // The key number only says which key value comes back; the cursor keeps its own key path.
     int keyIndex = -1;
-    if (request.keyNumber != -1) {
-        if (const std::int16_t status = checkKey(request, keyIndex))
-            return status;
-    }
-    encodeAllKeys(request.data);
+    if (const std::int16_t status = prepareWrite(request, true, keyIndex))
+        return status;
     if (const std::int16_t status = write([&] { return writeUpdate(request); }))
         return status;
     std::memcpy(m_record.data(), request.data, std::size_t(m_definition.recordLength));

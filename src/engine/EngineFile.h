@@ -35,6 +35,7 @@ private:
     enum class Place { None, OnKey, PastEnd, BeforeStart };
 
     std::int16_t checkKey(const Request &request, int &keyIndex) const;
+    std::int16_t prepareWrite(const Request &request, bool needsRecord, int &keyIndex);
 
     std::int16_t getByKey(const Request &request, Lookup lookup, std::int16_t notFound);
     std::int16_t getEnd(const Request &request, Lookup lookup);
