@@ -93,6 +93,7 @@ private slots:
     void killedWriterLeavesWholeRecords();
     void killedTransactionLeavesFileAsBefore_data();
     void killedTransactionLeavesFileAsBefore();
+    void readerBlocksNoWriter();
 };
 
 void TestEngineCrash::killedWriterLeavesWholeRecords_data()
@@ -152,6 +153,38 @@ void TestEngineCrash::killedTransactionLeavesFileAsBefore()
         QCOMPARE(generations.first(), 0u);
     else
         QVERIFY(generations.first() >= 1);
+}
+
+// A reader inside a concurrent transaction (a year being loaded) holds only a snapshot: writes
+// go on while it lives, and after it is killed as well.
+void TestEngineCrash::readerBlocksNoWriter()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("KL_REA_1.DAT"));
+    QVERIFY(createCrashFile(path));
+    QProcess reader;
+    reader.start(QStringLiteral(BELEXA_ENGINE_WRITER), {path, QString::number(RecordLength), QStringLiteral("read")});
+    QVERIFY(reader.waitForStarted() && reader.waitForReadyRead(30000));
+    QCOMPARE(reader.readLine().trimmed(), QByteArray("ready"));
+
+    TestBtrFile file;
+    QCOMPARE(file.open(path), 0);
+    const auto rewriteFirst = [&](std::uint32_t generation) {
+        QByteArray record;
+        QByteArray key;
+        if (file.get(Btr::OpGetFirst, record, key, 0, RecordLength) != 0)
+            return std::int16_t(-1);
+        for (int offset = 4; offset + 4 <= RecordLength; offset += 4)
+            std::memcpy(record.data() + offset, &generation, 4);
+        return file.call(Btr::OpUpdate, record, key, 0);
+    };
+    QCOMPARE(rewriteFirst(1), 0);
+    reader.kill();
+    QVERIFY(reader.waitForFinished());
+    QCOMPARE(rewriteFirst(2), 0);
+    QCOMPARE(file.close(), 0);
+    QCOMPARE(integrityVerdict(path), QByteArray("ok"));
+    QCOMPARE(readGenerations(path).first(), 2u);
 }
 
 BELEXA_TEST_MAIN(TestEngineCrash)

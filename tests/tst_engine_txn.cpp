@@ -1,10 +1,12 @@
 // Engine transactions through the call layer: End commits every file's writes at once, Abort
-// and a failed End leave every file as before, statuses of misplaced transaction calls. Runs
-// once per back end (see tests/nativelib); tst_engine_crash kills a writer inside one.
+// and a failed End leave every file as before, what another writer meets during a transaction,
+// statuses of misplaced transaction calls. Runs once per back end (see tests/nativelib);
+// tst_engine_crash kills a writer inside one.
 #include "TestMain.h"
 #include "support/BtrTestFile.h"
 
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <cstring>
 #include <sqlite3.h>
@@ -67,6 +69,26 @@ int committedCount(const QString &path)
     return count;
 }
 
+// Another writer on the file, outside this engine and without waiting for locks: changes the
+// bytes after the keys of the record at position 1. Returns SQLite's result.
+int foreignUpdate(const QString &path)
+{
+    sqlite3 *db = nullptr;
+    int result = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    if (result == SQLITE_OK)
+        result = sqlite3_exec(db, "UPDATE records SET data = substr(data, 1, 12) || X'FFFFFFFF' WHERE pos = 1", nullptr,
+            nullptr, nullptr);
+    sqlite3_close(db);
+    return result;
+}
+
+QByteArray readRecord(TestBtrFile &file, std::uint32_t id)
+{
+    QByteArray data;
+    QByteArray key = idKey(id);
+    return file.get(Btr::OpGetEqual, data, key, 0, RecordLength) == 0 ? data : QByteArray("<not found>");
+}
+
 } // namespace
 
 class TestEngineTxn : public QObject {
@@ -78,6 +100,9 @@ private slots:
     void endCommitsAllFiles();
     void abortRestoresAllFiles();
     void failedWriteKeepsTransaction();
+    void writeAfterReads_data();
+    void writeAfterReads();
+    void concurrentReadsOneSnapshot();
     void misplacedCalls_data();
     void misplacedCalls();
 
@@ -206,6 +231,71 @@ void TestEngineTxn::failedWriteKeepsTransaction()
     QCOMPARE(testTransaction(Btr::OpEndTransaction), 0);
     QCOMPARE(file.close(), 0);
     QCOMPARE(contents(path), QStringList({"1:OLD1", "2:OLD2", "3:OLD3", "5:NEW5", "6:NEW6"}));
+}
+
+void TestEngineTxn::writeAfterReads_data()
+{
+    QTest::addColumn<int>("begin");
+    QTest::addColumn<int>("foreignResult");
+    // Exclusive: the first read took the write lock, the other writer is refused.
+    QTest::newRow("exclusive") << int(Btr::OpBeginTransaction) << SQLITE_BUSY;
+    // Concurrent: reads hold only a snapshot; the other writer commits, which makes the
+    // snapshot stale. The write afterwards must still succeed.
+    QTest::newRow("concurrent") << Btr::OpBeginTransaction + Btr::ConcurrentTransaction << SQLITE_OK;
+}
+
+// Reads, another writer's attempt, then an Update of a record it did not touch: the Update and
+// End succeed, and the file holds both writers' changes that were allowed.
+void TestEngineTxn::writeAfterReads()
+{
+    QFETCH(int, begin);
+    QFETCH(int, foreignResult);
+    const QString path = createFixture(QStringLiteral("locks.dat"));
+    QVERIFY(!path.isEmpty());
+    TestBtrFile file;
+    QCOMPARE(file.open(path), 0);
+    QCOMPARE(testTransaction(std::uint16_t(begin)), 0);
+    QByteArray data = readRecord(file, 2);
+    QCOMPARE(data, record(2, "OLD2"));
+    QCOMPARE(foreignUpdate(path), foreignResult);
+    data.replace(4, 8, QByteArray("CHANGED2"));
+    QByteArray key;
+    QCOMPARE(file.call(Btr::OpUpdate, data, key, 0), 0);
+    QCOMPARE(testTransaction(Btr::OpEndTransaction), 0);
+    QCOMPARE(readRecord(file, 2), record(2, "CHANGED2"));
+    const bool foreignWritten = readRecord(file, 1).endsWith("\xFF\xFF\xFF\xFF");
+    QCOMPARE(foreignWritten, foreignResult == SQLITE_OK);
+    // The lock is gone with End.
+    QCOMPARE(foreignUpdate(path), SQLITE_OK);
+    QCOMPARE(file.close(), 0);
+}
+
+// Another process commits while a concurrent transaction reads: it is not held up, the
+// transaction's reads still see the state of their first read, and after End the commit shows.
+void TestEngineTxn::concurrentReadsOneSnapshot()
+{
+    const QString path = createFixture(QStringLiteral("snapshot.dat"));
+    QVERIFY(!path.isEmpty());
+    TestBtrFile file;
+    QCOMPARE(file.open(path), 0);
+    QCOMPARE(testTransaction(Btr::OpBeginTransaction + Btr::ConcurrentTransaction), 0);
+    QCOMPARE(readRecord(file, 1), record(1, "OLD1"));
+
+    QProcess writer;
+    writer.start(QStringLiteral(BELEXA_ENGINE_WRITER), {path, QString::number(RecordLength), QStringLiteral("pass")});
+    QVERIFY(writer.waitForFinished(30000));
+    QCOMPARE(writer.exitCode(), 0);
+    QCOMPARE(readRecord(file, 1), record(1, "OLD1"));
+    QCOMPARE(readRecord(file, 3), record(3, "OLD3"));
+
+    QCOMPARE(testTransaction(Btr::OpEndTransaction), 0);
+    const std::uint32_t generation = 1;
+    for (std::uint32_t id = 1; id <= 3; ++id) {
+        const QByteArray data = readRecord(file, id);
+        QCOMPARE(data.size(), RecordLength);
+        QCOMPARE(std::memcmp(data.constData() + 4, &generation, 4), 0);
+    }
+    QCOMPARE(file.close(), 0);
 }
 
 void TestEngineTxn::misplacedCalls_data()

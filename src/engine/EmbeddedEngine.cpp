@@ -9,6 +9,7 @@
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <unordered_map>
 
 namespace {
@@ -138,17 +139,20 @@ std::int16_t version(void *dataBuffer, std::uint32_t &dataLength)
 }
 
 // Begin Transaction: 19 (exclusive) or 1019 (concurrent), each with the optional biases for
-// no write retries and a default read lock; the engine treats all alike.
-bool isBeginTransaction(std::uint16_t operation)
+// no write retries and a default read lock, which the engine accepts and ignores.
+std::optional<Engine::EngineTransaction::Kind> beginTransactionKind(std::uint16_t operation)
 {
-    std::uint16_t bias = operation - Btr::OpBeginTransaction;
     if (operation < Btr::OpBeginTransaction)
-        return false;
-    if (bias >= Btr::ConcurrentTransaction)
+        return std::nullopt;
+    std::uint16_t bias = operation - Btr::OpBeginTransaction;
+    const bool concurrent = bias >= Btr::ConcurrentTransaction;
+    if (concurrent)
         bias -= Btr::ConcurrentTransaction;
     if (bias >= Btr::NoWriteRetry)
         bias -= Btr::NoWriteRetry;
-    return bias % Btr::LockBiasStep == 0 && bias <= Btr::MaxLockBias;
+    if (bias % Btr::LockBiasStep != 0 || bias > Btr::MaxLockBias)
+        return std::nullopt;
+    return concurrent ? Engine::EngineTransaction::Kind::Concurrent : Engine::EngineTransaction::Kind::Exclusive;
 }
 
 } // namespace
@@ -175,8 +179,8 @@ std::int16_t EmbeddedBtrCall(std::uint16_t operation, void *positionBlock, void 
         return Btr::StatusOk;
     default: break;
     }
-    if (isBeginTransaction(operation))
-        return state.transaction.begin();
+    if (const auto kind = beginTransactionKind(operation))
+        return state.transaction.begin(*kind);
     const auto found = state.files.find(handleId(positionBlock));
     if (found == state.files.end())
         return Btr::StatusFileNotOpen;

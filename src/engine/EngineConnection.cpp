@@ -220,8 +220,8 @@ std::int16_t EngineConnection::prepareCommon()
         && m_insert.prepare(m_db, "INSERT INTO records(data" + keys + ") VALUES(?1" + placeholders + ")") == SQLITE_OK
         && m_delete.prepare(m_db, "DELETE FROM records WHERE pos = ?1") == SQLITE_OK
         && m_count.prepare(m_db, "SELECT count(*) FROM records") == SQLITE_OK
-        && m_begin.prepare(m_db, "BEGIN IMMEDIATE") == SQLITE_OK && m_commit.prepare(m_db, "COMMIT") == SQLITE_OK
-        && m_rollback.prepare(m_db, "ROLLBACK") == SQLITE_OK;
+        && m_begin.prepare(m_db, "BEGIN IMMEDIATE") == SQLITE_OK && m_beginRead.prepare(m_db, "BEGIN") == SQLITE_OK
+        && m_commit.prepare(m_db, "COMMIT") == SQLITE_OK && m_rollback.prepare(m_db, "ROLLBACK") == SQLITE_OK;
     return prepared ? Btr::StatusOk : Btr::StatusNotEngineFile;
 }
 
@@ -273,24 +273,33 @@ std::int16_t EngineConnection::commit()
     return status;
 }
 
-std::int16_t EngineConnection::joinTransaction()
+std::int16_t EngineConnection::joinTransaction(Part part)
 {
-    if (m_inTransaction)
+    if (m_part == part || m_part == Part::Writing)
         return Btr::StatusOk;
-    if (const std::int16_t status = begin())
+    if (m_part == Part::Reading) {
+        // A snapshot cannot take the write lock once another process committed after it
+        // (SQLITE_BUSY_SNAPSHOT): it is given up and the file locked afresh. Update and Delete
+        // still compare the stored record with the one read, so a change meanwhile gives 80.
+        rollback();
+        m_part = Part::None;
+    }
+    if (const std::int16_t status = run(part == Part::Writing ? m_begin : m_beginRead))
         return status;
-    m_inTransaction = true;
+    m_part = part;
     return Btr::StatusOk;
 }
 
 std::int16_t EngineConnection::endTransaction(bool commitChanges)
 {
-    if (!m_inTransaction)
+    const Part part = m_part;
+    if (part == Part::None)
         return Btr::StatusOk;
-    m_inTransaction = false;
+    m_part = Part::None;
+    const bool writes = commitChanges && part == Part::Writing;
     if (sqlite3_get_autocommit(m_db) != 0) // already rolled back by SQLite
-        return commitChanges ? Btr::StatusIoError : Btr::StatusOk;
-    if (commitChanges)
+        return writes ? Btr::StatusIoError : Btr::StatusOk;
+    if (writes)
         return commit();
     rollback();
     return Btr::StatusOk;

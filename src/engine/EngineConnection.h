@@ -57,12 +57,12 @@ public:
     std::int16_t commit();
     void rollback() { run(m_rollback); }
 
-    // The process-wide transaction: the file's write transaction stays open from its first
-    // write in it until the transaction ends.
-    bool inTransaction() const { return m_inTransaction; }
-    std::int16_t joinTransaction();
+    // The file's part in the process-wide transaction, from its first access in it until the
+    // transaction ends: a read snapshot, or the write lock.
+    enum class Part { None, Reading, Writing };
+    std::int16_t joinTransaction(Part part);
     // SQLite rolled the file's transaction back by itself (after an I/O error or a full disk).
-    bool transactionLost() const { return m_inTransaction && sqlite3_get_autocommit(m_db) != 0; }
+    bool transactionLost() const { return m_part != Part::None && sqlite3_get_autocommit(m_db) != 0; }
     std::int16_t endTransaction(bool commitChanges);
 
 private:
@@ -77,11 +77,11 @@ private:
     sqlite3 *m_db = nullptr;
     FileDefinition m_definition;
     bool m_readOnly = false;
-    bool m_inTransaction = false;
+    Part m_part = Part::None;
 
     std::vector<std::unique_ptr<KeyStatements>> m_keyStatements;
     std::unordered_map<std::uint64_t, std::unique_ptr<SqliteStatement>> m_updates;
-    SqliteStatement m_byPosition, m_insert, m_delete, m_count, m_begin, m_commit, m_rollback;
+    SqliteStatement m_byPosition, m_insert, m_delete, m_count, m_begin, m_beginRead, m_commit, m_rollback;
 };
 
 } // namespace Engine

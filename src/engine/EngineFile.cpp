@@ -95,10 +95,17 @@ std::int16_t EngineFile::getStep(const Request &request, bool forward)
     return fetch(*statement, keyIndex, request, Btr::StatusEndOfFile, beyond);
 }
 
+std::int16_t EngineFile::joinRead()
+{
+    return m_transaction.active() ? m_transaction.joinRead(m_connection) : std::int16_t(Btr::StatusOk);
+}
+
 std::int16_t EngineFile::fetch(
     SqliteStatement &statement, int keyIndex, const Request &request, std::int16_t notFound, Place placeOnMiss)
 {
     StatementScope scope(statement);
+    if (const std::int16_t status = joinRead())
+        return status;
     const int result = statement.step();
     if (result == SQLITE_DONE) {
         m_place = placeOnMiss;
@@ -152,6 +159,8 @@ std::int16_t EngineFile::getDirect(const Request &request)
         return Btr::StatusDataBufferTooShort;
     std::uint32_t position;
     std::memcpy(&position, request.data, 4);
+    if (const std::int16_t status = joinRead())
+        return status;
     SqliteStatement &byPosition = m_connection->byPosition();
     StatementScope scope(byPosition);
     byPosition.bindInt(1, position);
@@ -184,6 +193,8 @@ std::int16_t EngineFile::stat(const Request &request)
     const auto length = static_cast<std::uint32_t>(m_definition.statLength());
     if (request.data == nullptr || request.dataLength < length)
         return Btr::StatusDataBufferTooShort;
+    if (const std::int16_t status = joinRead())
+        return status;
     SqliteStatement &count = m_connection->count();
     StatementScope scope(count);
     const int result = count.step();
@@ -204,12 +215,12 @@ void EngineFile::encodeAllKeys(const std::uint8_t *record)
 }
 
 // Outside a transaction every write is a write transaction of its own; inside one, the file
-// joins the process's transaction and the write stays uncommitted until End Transaction. A
+// joins the process's transaction with its write lock and the write stays uncommitted until End Transaction. A
 // failed statement undoes only itself, so the transaction goes on after, say, status 5.
 template <typename Body> std::int16_t EngineFile::write(Body body)
 {
     if (m_transaction.active()) {
-        if (const std::int16_t status = m_transaction.join(m_connection))
+        if (const std::int16_t status = m_transaction.joinWrite(m_connection))
             return status;
         return body();
     }

@@ -47,6 +47,8 @@ private:
     std::int16_t update(const Request &request);
     std::int16_t remove();
 
+    // Inside a transaction, the file joins it before its first read.
+    std::int16_t joinRead();
     std::int16_t fetch(
         SqliteStatement &statement, int keyIndex, const Request &request, std::int16_t notFound, Place placeOnMiss);
     std::int16_t deliver(const Request &request, int keyIndex);

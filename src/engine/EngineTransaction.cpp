@@ -6,23 +6,35 @@
 
 namespace Engine {
 
-std::int16_t EngineTransaction::begin()
+std::int16_t EngineTransaction::begin(Kind kind)
 {
     if (m_active)
         return Btr::StatusTransactionActive;
     m_active = true;
+    m_kind = kind;
     return Btr::StatusOk;
 }
 
-std::int16_t EngineTransaction::join(const std::shared_ptr<EngineConnection> &connection)
+std::int16_t EngineTransaction::joinRead(const std::shared_ptr<EngineConnection> &connection)
+{
+    // A read-only file cannot take the write lock; a snapshot is all it needs.
+    const bool lock = m_kind == Kind::Exclusive && !connection->readOnly();
+    return join(connection, lock ? EngineConnection::Part::Writing : EngineConnection::Part::Reading);
+}
+
+std::int16_t EngineTransaction::joinWrite(const std::shared_ptr<EngineConnection> &connection)
+{
+    return join(connection, EngineConnection::Part::Writing);
+}
+
+std::int16_t EngineTransaction::join(const std::shared_ptr<EngineConnection> &connection, EngineConnection::Part part)
 {
     // After SQLite gave up the file's part, a write would be committed at once: refused.
-    if (connection->inTransaction())
-        return connection->transactionLost() ? Btr::StatusIoError : Btr::StatusOk;
-    if (const std::int16_t status = connection->joinTransaction())
-        return status;
-    m_files.push_back(connection);
-    return Btr::StatusOk;
+    if (connection->transactionLost())
+        return Btr::StatusIoError;
+    if (std::find(m_files.begin(), m_files.end(), connection) == m_files.end())
+        m_files.push_back(connection);
+    return connection->joinTransaction(part);
 }
 
 // All or nothing as far as SQLite allows: when SQLite gave up a file's part on its own (I/O

@@ -1,6 +1,6 @@
 #pragma once
 // A prepared SQLite statement owned for the life of an open file. Every use ends with reset(),
-// so no statement keeps a read transaction open between engine calls.
+// so outside an engine transaction no read transaction outlives the call.
 #include <sqlite3.h>
 
 #include <QByteArray>

@@ -1,9 +1,11 @@
-// Rewrites every record of a crash-test file with the next generation number, pass after
-// pass, until it is killed; tst_engine_crash kills it. Prints "ready" once the first pass is
-// done. Modes (third argument):
+// Rewrites every record of an engine file with the next generation number, pass after pass,
+// until it is killed; tst_engine_crash kills it. Prints "ready" once the first pass (or the
+// reading) is done. Modes (third argument):
 //   update       each Update is its own write (default)
 //   transaction  each pass is one engine transaction
 //   hold         one pass and one more record inside a transaction that is never ended
+//   pass         one pass of generation 1, then it ends by itself
+//   read         reads every record inside a concurrent transaction that is never ended
 #include "support/BtrTestFile.h"
 
 #include <QCoreApplication>
@@ -51,6 +53,20 @@ int main(int argc, char **argv)
         QByteArray extra(recordLength, '\1');
         QByteArray key;
         if (file.call(Btr::OpInsert, extra, key, 0) != 0)
+            return 1;
+        ready();
+        for (;;)
+            QThread::sleep(1);
+    }
+    if (mode == "pass")
+        return rewriteAll(file, recordLength, 1) ? 0 : 1;
+    if (mode == "read") {
+        QByteArray record;
+        QByteArray key;
+        std::int16_t status = testTransaction(Btr::OpBeginTransaction + Btr::ConcurrentTransaction);
+        for (status = status ? status : file.get(Btr::OpGetFirst, record, key, 0, recordLength); status == 0;)
+            status = file.get(Btr::OpGetNext, record, key, 0, recordLength);
+        if (status != Btr::StatusEndOfFile)
             return 1;
         ready();
         for (;;)
