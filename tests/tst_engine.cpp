@@ -11,10 +11,13 @@
 #include <QFileInfo>
 #include <QLibrary>
 #include <QLibraryInfo>
+#include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QThread>
 #include <cstring>
 #include <sqlite3.h>
+#include <unistd.h>
 
 namespace {
 
@@ -155,9 +158,12 @@ private slots:
     void createRefusesBadDefinitions();
     void foreignFiles_data();
     void foreignFiles();
+    void tamperedDefinition_data();
+    void tamperedDefinition();
     void missingFile();
     void readOnlyFile_data();
     void readOnlyFile();
+    void readOnlyFolder();
     void recordConflict();
     void readsSeeOthersCommits();
     void pausedReaderLetsLogBeEmptied();
@@ -625,6 +631,44 @@ void TestEngine::foreignFiles()
     QVERIFY(!QFile::exists(path + QStringLiteral("-wal")));
 }
 
+// A definition changed behind the engine's back is refused at open, before any key is
+// extracted from a record with it.
+void TestEngine::tamperedDefinition_data()
+{
+    QTest::addColumn<QByteArray>("sql");
+    QTest::newRow("key of 320 bytes") << QByteArray(
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 40) "
+        "INSERT INTO key_segments SELECT 2, i, 8, 8, 0, 0 FROM n");
+    QTest::newRow("segment past the record end")
+        << QByteArray("UPDATE key_segments SET offset = 30 WHERE key_number = 2");
+    QTest::newRow("offset at the int limit")
+        << QByteArray("UPDATE key_segments SET offset = 2147483647 WHERE key_number = 2");
+    QTest::newRow("offset beyond 32 bits")
+        << QByteArray("UPDATE key_segments SET offset = 4294967297 WHERE key_number = 2");
+    QTest::newRow("negative length") << QByteArray("UPDATE key_segments SET length = -8 WHERE key_number = 2");
+    QTest::newRow("record length 0") << QByteArray("UPDATE file_definition SET record_length = 0");
+    QTest::newRow("record length 70000") << QByteArray("UPDATE file_definition SET record_length = 70000");
+    QTest::newRow("key number 200") << QByteArray("UPDATE key_segments SET key_number = 200 WHERE key_number = 2");
+    QTest::newRow("negative key number") << QByteArray("UPDATE key_segments SET key_number = -1 WHERE key_number = 2");
+    QTest::newRow("keys missing from the definition") << QByteArray("DELETE FROM key_segments WHERE key_number = 2");
+}
+
+void TestEngine::tamperedDefinition()
+{
+    QFETCH(QByteArray, sql);
+    const QString path = createFixture(QStringLiteral("tampered.dat"));
+    QVERIFY(!path.isEmpty());
+    sqlite3 *db = nullptr;
+    QCOMPARE(sqlite3_open(QFile::encodeName(path).constData(), &db), SQLITE_OK);
+    const int result = sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    QCOMPARE(result, SQLITE_OK);
+    const QByteArray before = fileHash(path);
+    TestBtrFile file;
+    QCOMPARE(file.open(path), Btr::StatusNotEngineFile);
+    QCOMPARE(fileHash(path), before);
+}
+
 void TestEngine::missingFile()
 {
     TestBtrFile file;
@@ -664,6 +708,46 @@ void TestEngine::readOnlyFile()
     QCOMPARE(file.close(), 0);
     QCOMPARE(fileHash(path), before);
     QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+// A folder that cannot be written (here a read-only mount, or a folder without write permission
+// for other users than root): the file is listed as usual, every write gives 46.
+void TestEngine::readOnlyFolder()
+{
+    const QString folder = m_dir.filePath(QStringLiteral("rofolder"));
+    QVERIFY(QDir().mkpath(folder));
+    const QString path = folder + QStringLiteral("/data.dat");
+    QVERIFY(QFile::copy(createFixture(QStringLiteral("rosource.dat")), path));
+    const QByteArray before = fileHash(path);
+    const bool root = geteuid() == 0;
+    if (root) {
+        if (QProcess::execute(QStringLiteral("mount"), {"--bind", folder, folder}) != 0)
+            QSKIP("needs a read-only mount, which this environment does not allow");
+        QProcess::execute(QStringLiteral("mount"), {"-o", "remount,bind,ro", folder});
+    } else {
+        QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    }
+    const auto restore = qScopeGuard([&] {
+        if (root)
+            QProcess::execute(QStringLiteral("umount"), {folder});
+        else
+            QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    });
+    TestBtrFile file;
+    QCOMPARE(file.open(path), 0);
+    QByteArray record;
+    QByteArray key;
+    int count = 0;
+    for (std::uint16_t op = Btr::OpGetFirst; file.get(op, record, key, 1, RecordLength) == 0; op = Btr::OpGetNext)
+        ++count;
+    QCOMPARE(count, 5);
+    QCOMPARE(file.get(Btr::OpGetFirst, record, key, 0, RecordLength), 0);
+    record[FlagOffset] = 2;
+    QCOMPARE(file.call(Btr::OpUpdate, record, key, 0), Btr::StatusAccessDenied);
+    QByteArray fresh = fixtureRecord(42, 20200101, "ro");
+    QCOMPARE(file.call(Btr::OpInsert, fresh, key, 0), Btr::StatusAccessDenied);
+    QCOMPARE(file.close(), 0);
+    QCOMPARE(fileHash(path), before);
 }
 
 // Another user changed the record between read and update: the later update is refused.

@@ -5,6 +5,8 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QUrl>
+#include <algorithm>
 
 namespace Engine {
 
@@ -65,6 +67,14 @@ QByteArray lookupSql(const KeyDefinition &key, int lookup)
         return "SELECT * FROM (" + select + "WHERE " + c + " = ?1 AND pos < ?2 ORDER BY pos DESC LIMIT 1) "
             + "UNION ALL SELECT * FROM (" + select + "WHERE " + c + " < ?1" + down + ") LIMIT 1";
     }
+}
+
+// Results that come from the folder or the disk rather than from the file's content.
+bool folderProblem(int result)
+{
+    const int primary = result & 0xFF;
+    return primary == SQLITE_CANTOPEN || primary == SQLITE_READONLY || primary == SQLITE_FULL
+        || primary == SQLITE_IOERR;
 }
 
 int exec(sqlite3 *db, const QByteArray &sql)
@@ -143,14 +153,37 @@ std::int16_t EngineConnection::create(const QString &path, const std::uint8_t *d
 
 std::int16_t EngineConnection::open(const QString &path, bool readOnly, std::unique_ptr<EngineConnection> &connection)
 {
+    std::int16_t status = openAs(path, readOnly ? Access::ReadOnly : Access::ReadWrite, connection);
+    if (status == Btr::StatusOk || status == Btr::StatusNotEngineFile || status == Btr::StatusFileLocked)
+        return status;
+    // A folder that cannot be written (read-only mount, no permission, full disk) keeps SQLite
+    // from making the file's shared-memory index and log. The file is then opened read-only,
+    // so that reading works and every write gives status 46.
+    if (!readOnly) {
+        status = openAs(path, Access::ReadOnly, connection);
+        if (status == Btr::StatusOk)
+            return status;
+    }
+    // Last resort: read without any index file. Only when no log holds commits that are not
+    // yet in the file, as such a read would not see them.
+    if (QFileInfo(path + QStringLiteral("-wal")).size() > 0)
+        return status;
+    return openAs(path, Access::Immutable, connection);
+}
+
+std::int16_t EngineConnection::openAs(const QString &path, Access access, std::unique_ptr<EngineConnection> &connection)
+{
     std::unique_ptr<EngineConnection> opened(new EngineConnection);
-    const int result = sqlite3_open_v2(
-        QFile::encodeName(path).constData(), &opened->m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    const QByteArray name = access == Access::Immutable ? QUrl::fromLocalFile(path).toEncoded() + "?immutable=1"
+                                                        : QFile::encodeName(path);
+    const int flags = SQLITE_OPEN_NOMUTEX | (access == Access::Immutable ? SQLITE_OPEN_URI : 0)
+        | (access == Access::ReadWrite ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY);
+    const int result = sqlite3_open_v2(name.constData(), &opened->m_db, flags, nullptr);
     if (result != SQLITE_OK)
         return statusFor(result);
     sqlite3_extended_result_codes(opened->m_db, 1);
     sqlite3_busy_timeout(opened->m_db, BusyTimeoutMs);
-    if (const std::int16_t status = opened->load(readOnly))
+    if (const std::int16_t status = opened->load(access != Access::ReadWrite))
         return status;
     connection = std::move(opened);
     return Btr::StatusOk;
@@ -161,41 +194,48 @@ std::int16_t EngineConnection::open(const QString &path, bool readOnly, std::uni
 std::int16_t EngineConnection::load(bool readOnly)
 {
     SqliteStatement probe;
-    if (probe.prepare(m_db, "PRAGMA application_id") != SQLITE_OK || probe.step() != SQLITE_ROW
-        || probe.columnInt(0) != ApplicationId)
+    int result = probe.prepare(m_db, "PRAGMA application_id");
+    if (result == SQLITE_OK)
+        result = probe.step();
+    // The first read fails for files of other kinds (30) and for folders SQLite cannot use.
+    if (result != SQLITE_ROW)
+        return folderProblem(result) ? statusFor(result) : std::int16_t(Btr::StatusNotEngineFile);
+    if (probe.columnInt(0) != ApplicationId)
         return Btr::StatusNotEngineFile;
     if (probe.prepare(m_db, "SELECT record_length, page_size, file_flags FROM file_definition") != SQLITE_OK
         || probe.step() != SQLITE_ROW)
         return Btr::StatusNotEngineFile;
-    m_definition.recordLength = static_cast<int>(probe.columnInt(0));
-    m_definition.pageSize = static_cast<int>(probe.columnInt(1));
+    // Values beyond the int range are refused before they are narrowed.
+    const auto small = [&](int column) { return std::clamp<sqlite3_int64>(probe.columnInt(column), -1, 0x10000); };
+    m_definition.recordLength = static_cast<int>(small(0));
+    m_definition.pageSize = static_cast<int>(small(1));
     m_definition.fileFlags = static_cast<std::uint16_t>(probe.columnInt(2));
     if (probe.prepare(m_db,
             "SELECT key_number, segment, offset, length, type, flags FROM key_segments "
             "ORDER BY key_number, segment")
         != SQLITE_OK)
         return Btr::StatusNotEngineFile;
-    int result;
     while ((result = probe.step()) == SQLITE_ROW) {
-        const int number = static_cast<int>(probe.columnInt(0));
+        const int number = static_cast<int>(std::clamp<sqlite3_int64>(probe.columnInt(0), -1, 0x10000));
         if (m_definition.keys.empty() || m_definition.keys.back().number != number) {
             KeyDefinition key;
             key.number = number;
             m_definition.keys.push_back(key);
         }
         KeyDefinition &key = m_definition.keys.back();
-        KeySegment segment {static_cast<int>(probe.columnInt(2)), static_cast<int>(probe.columnInt(3)),
+        const KeySegment segment {static_cast<int>(small(2)), static_cast<int>(small(3)),
             static_cast<std::uint8_t>(probe.columnInt(4)), static_cast<std::uint16_t>(probe.columnInt(5))};
-        if (!isSupportedSegment(segment.type, segment.length) || segment.offset < 0
-            || segment.offset + segment.length > m_definition.recordLength)
-            return Btr::StatusNotEngineFile;
         if (key.segments.empty()) {
             key.duplicates = segment.flags & Btr::KeyDuplicates;
             key.modifiable = segment.flags & Btr::KeyModifiable;
         }
         key.segments.push_back(segment);
     }
-    if (result != SQLITE_DONE || m_definition.recordLength < 1)
+    if (result != SQLITE_DONE || !m_definition.isServable())
+        return Btr::StatusNotEngineFile;
+    // Every key column of the records table must be in the definition, or inserts would fail.
+    if (probe.prepare(m_db, "SELECT count(*) FROM pragma_table_info('records')") != SQLITE_OK
+        || probe.step() != SQLITE_ROW || probe.columnInt(0) != 2 + static_cast<sqlite3_int64>(m_definition.keys.size()))
         return Btr::StatusNotEngineFile;
     probe.reset();
 

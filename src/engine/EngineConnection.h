@@ -29,7 +29,8 @@ public:
 
     // Creates a new, empty data file; an existing file is never replaced.
     static std::int16_t create(const QString &path, const std::uint8_t *definitionBlock, std::uint32_t length);
-    // Opens an existing file; with readOnly, nothing can be written through the connection.
+    // Opens an existing file; with readOnly, nothing can be written through the connection. A
+    // file in a folder that cannot be written is opened read-only as well (readOnly() tells).
     static std::int16_t open(const QString &path, bool readOnly, std::unique_ptr<EngineConnection> &connection);
 
     const FileDefinition &definition() const { return m_definition; }
@@ -67,6 +68,9 @@ public:
 
 private:
     EngineConnection() = default;
+    // Immutable: read-only without the shared-memory index, for folders where none can be made.
+    enum class Access { ReadWrite, ReadOnly, Immutable };
+    static std::int16_t openAs(const QString &path, Access access, std::unique_ptr<EngineConnection> &connection);
     struct KeyStatements {
         std::array<SqliteStatement, LookupCount> lookup;
     };

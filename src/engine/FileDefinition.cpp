@@ -102,6 +102,26 @@ std::int16_t FileDefinition::parse(const std::uint8_t *buffer, std::uint32_t len
     return Btr::StatusOk;
 }
 
+bool FileDefinition::isServable() const
+{
+    if (recordLength < 1 || recordLength > 0xFFFF || keys.size() > MaxKeys)
+        return false;
+    for (const KeyDefinition &key : keys) {
+        if (key.number < 0 || key.number >= MaxKeys || key.segments.empty())
+            return false;
+        long long keyLength = 0;
+        for (const KeySegment &segment : key.segments) {
+            if (!isSupportedSegment(segment.type, segment.length) || segment.offset < 0
+                || static_cast<long long>(segment.offset) + segment.length > recordLength)
+                return false;
+            keyLength += segment.length;
+        }
+        if (keyLength > MaxKeyLength)
+            return false;
+    }
+    return true;
+}
+
 void FileDefinition::writeStat(std::uint8_t *buffer, std::uint32_t recordCount) const
 {
     Btr::FileSpec file {};

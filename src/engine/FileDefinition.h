@@ -21,6 +21,10 @@ struct FileDefinition {
 
     // Reads and checks a Create buffer; returns a Btrieve status (0 when usable).
     std::int16_t parse(const std::uint8_t *buffer, std::uint32_t length);
+    // Whether a definition read from a file can be served: record length 1 to 65535, every
+    // segment of a supported type inside the record, every key at most 255 bytes, key numbers
+    // below 119. Key extraction relies on it, so a tampered file must never pass with less.
+    bool isServable() const;
     // Writes FileSpec and KeySpecs (statLength() bytes) with the given record count.
     void writeStat(std::uint8_t *buffer, std::uint32_t recordCount) const;
 };
