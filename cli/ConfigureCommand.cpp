@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QTextStream>
+#include <algorithm>
+#include <utility>
 
 #include "CliCommand.h"
 #include "CliContext.h"
@@ -10,6 +12,19 @@
 #include "settings/Regional.h"
 
 namespace {
+// A line break or other control character cannot be stored in the settings file's one-line
+// values; such a value is refused rather than changed behind the user's back.
+QString controlCharacterError(const QString &option, const QString &value)
+{
+    const bool control
+        = std::any_of(value.cbegin(), value.cend(), [](QChar c) { return c.category() == QChar::Other_Control; });
+    return control
+        ? QStringLiteral("Der Wert von %1 enthält einen Zeilenumbruch oder ein anderes Steuerzeichen "
+                         "und kann nicht gespeichert werden: \"%2\"")
+              .arg(option, QString(value).replace(u'\n', QStringLiteral("\\n")).replace(u'\r', QStringLiteral("\\r")))
+        : QString();
+}
+
 int runConfigure(const QStringList &arguments)
 {
     QStringList args = arguments;
@@ -20,6 +35,12 @@ int runConfigure(const QStringList &arguments)
         || !takeOption(args, QStringLiteral("--berater"), berater, error)
         || !takeOption(args, QStringLiteral("--mandant"), mandant, error))
         return cliFail(error);
+    for (const auto &[option, value] : {std::pair {"--data", &data}, {"--export", &exportDir},
+             {"--protocol", &protocol}, {"--berater", &berater}, {"--mandant", &mandant}}) {
+        error = controlCharacterError(QLatin1String(option), *value);
+        if (!error.isEmpty())
+            return cliFail(error);
+    }
     auto context = openCliContext();
     TIniRecord &settings = context->settings;
     const bool periodGiven = !args.isEmpty();

@@ -27,6 +27,12 @@ class TestCli : public QObject {
             QString::fromUtf8(cli.readAllStandardError())};
     }
 
+    static QByteArray readAll(const QString &path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
 private slots:
     void initTestCase()
     {
@@ -84,14 +90,22 @@ private slots:
                               << QStringLiteral("Das Datum \"31.02.2020\" (--from) ist ungültig");
         QTest::newRow("missing value") << QStringList {QStringLiteral("list"), QStringLiteral("--year")}
                                        << QStringLiteral("Die Option --year braucht einen Wert");
+        QTest::newRow("line break in a path") << QStringList {QStringLiteral("configure"), QStringLiteral("--data"),
+            QStringLiteral("/tmp/a\nb")} << QStringLiteral("Der Wert von --data enthält einen Zeilenumbruch");
+        QTest::newRow("carriage return in a number")
+            << QStringList {QStringLiteral("configure"), QStringLiteral("--berater"), QStringLiteral("12\r")}
+            << QStringLiteral("Der Wert von --berater enthält einen Zeilenumbruch");
     }
     void badOptionsFailWithAGermanMessage()
     {
         QFETCH(QStringList, args);
         QFETCH(QString, message);
+        const QString settings = m_root.filePath(QStringLiteral("config/BELEXA/BELEXA.INI"));
+        const QByteArray before = readAll(settings);
         const Result r = run(args);
         QCOMPARE(r.exitCode, 1);
         QVERIFY2(r.err.contains(message), qPrintable(r.err));
+        QCOMPARE(readAll(settings), before);
     }
 };
 

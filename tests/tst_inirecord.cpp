@@ -204,6 +204,28 @@ private slots:
         QCOMPARE(ReadKonto(store, QStringLiteral("2")), QStringLiteral("1234=Rest einer längeren Liste"));
     }
 
+    // A count the file cannot back reads only the entries that exist, up to the last stored one.
+    void accountCountBeyondTheFile_data()
+    {
+        QTest::addColumn<QByteArray>("konten");
+        QTest::addColumn<QStringList>("entries");
+        QTest::newRow("int maximum") << QByteArray("Anzahl=2147483647\r\nKonto0=8400\r\nText0=A\r\nKonto1=8300\r\n")
+                                     << QStringList({"8400=A", "8300="});
+        QTest::newRow("gap before the last")
+            << QByteArray("Anzahl=2147483647\r\nText3=D\r\nKonto0=8400\r\n") << QStringList({"8400=", "=", "=", "=D"});
+        QTest::newRow("no entries") << QByteArray("Anzahl=99999999\r\nPanel=1\r\n") << QStringList();
+        QTest::newRow("negative") << QByteArray("Anzahl=-3\r\nKonto0=8400\r\n") << QStringList();
+    }
+    void accountCountBeyondTheFile()
+    {
+        QFETCH(QByteArray, konten);
+        QFETCH(QStringList, entries);
+        IniStore store = storeWith("[Konten]\r\n" + konten);
+        TIniRecord r;
+        ReadIniRecord(store, r, m_now);
+        QCOMPARE(ReadKonten(store, r.KontoAnzahl), entries);
+    }
+
     void writeKontoOrder()
     {
         IniStore store;

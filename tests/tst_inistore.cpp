@@ -171,11 +171,57 @@ private slots:
     {
         IniStore store(path("new.ini"));
         QCOMPARE(store.encoding(), IniStore::Encoding::Win1252);
-        store.writeString(QStringLiteral("\\Konten\\Text0"), QStringLiteral("Erlöse 19 % €, ☃"));
+        store.writeString(QStringLiteral("\\Konten\\Text0"), QStringLiteral("Erlöse 19 % €"));
         QVERIFY(store.save());
-        QCOMPARE(readBytes(path("new.ini")), QByteArray("[Konten]\r\nText0=Erl\xF6se 19 % \x80, ?\r\n\r\n"));
-        QCOMPARE(IniStore(path("new.ini")).readString(QStringLiteral("\\Konten\\Text0")),
-            QStringLiteral("Erlöse 19 % €, ?"));
+        QCOMPARE(readBytes(path("new.ini")), QByteArray("[Konten]\r\nText0=Erl\xF6se 19 % \x80\r\n\r\n"));
+        QCOMPARE(
+            IniStore(path("new.ini")).readString(QStringLiteral("\\Konten\\Text0")), QStringLiteral("Erlöse 19 % €"));
+    }
+
+    // The file is read in the encoding it has and written back in it; a value Windows-1252
+    // cannot hold turns the file into UTF-8 with mark rather than into question marks.
+    void encodingFollowsTheFile_data()
+    {
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<QString>("written");
+        QTest::addColumn<int>("readAs");
+        QTest::addColumn<QByteArray>("after");
+        const QString path = QStringLiteral("/home/jürgen/Daten");
+        const QString chinese = QStringLiteral("C:\\数据\\Kalmora");
+        QTest::newRow("UTF-8 without mark")
+            << QByteArray("[P]\nA=J\xC3\xBCrgen\n") << path << int(IniStore::Encoding::Utf8)
+            << QByteArray("[P]\r\nA=J\xC3\xBCrgen\r\nB=/home/j\xC3\xBCrgen/Daten\r\n\r\n");
+        QTest::newRow("Windows-1252") << QByteArray("[P]\nA=J\xFCrgen\n") << path << int(IniStore::Encoding::Win1252)
+                                      << QByteArray("[P]\r\nA=J\xFCrgen\r\nB=/home/j\xFCrgen/Daten\r\n\r\n");
+        QTest::newRow("ASCII only") << QByteArray("[P]\nA=Juergen\n") << path << int(IniStore::Encoding::Win1252)
+                                    << QByteArray("[P]\r\nA=Juergen\r\nB=/home/j\xFCrgen/Daten\r\n\r\n");
+        QTest::newRow("Windows-1252 with a Chinese path")
+            << QByteArray("[P]\nA=J\xFCrgen\n") << chinese << int(IniStore::Encoding::Win1252)
+            << QByteArray("\xEF\xBB\xBF[P]\r\nA=J\xC3\xBCrgen\r\nB=") + chinese.toUtf8() + "\r\n\r\n";
+        QTest::newRow("UTF-8 without mark, Chinese path")
+            << QByteArray("[P]\nA=J\xC3\xBCrgen\n") << chinese << int(IniStore::Encoding::Utf8)
+            << QByteArray("[P]\r\nA=J\xC3\xBCrgen\r\nB=") + chinese.toUtf8() + "\r\n\r\n";
+        QTest::newRow("broken UTF-8 is Windows-1252")
+            << QByteArray("[P]\nA=J\xC3\xBCrgen \xFC\n") << path << int(IniStore::Encoding::Win1252)
+            << QByteArray("[P]\r\nA=J\xC3\xBCrgen \xFC\r\n"
+                          "B=/home/j\xFCrgen/Daten\r\n\r\n");
+    }
+    void encodingFollowsTheFile()
+    {
+        QFETCH(QByteArray, before);
+        QFETCH(QString, written);
+        QFETCH(int, readAs);
+        QFETCH(QByteArray, after);
+        writeBytes(path("enc.ini"), before);
+        IniStore store(path("enc.ini"));
+        QCOMPARE(int(store.encoding()), readAs);
+        const QString a = store.readString(QStringLiteral("\\P\\A"));
+        store.writeString(QStringLiteral("\\P\\B"), written);
+        QVERIFY(store.save());
+        QCOMPARE(readBytes(path("enc.ini")), after);
+        const IniStore reread(path("enc.ini"));
+        QCOMPARE(reread.readString(QStringLiteral("\\P\\A")), a);
+        QCOMPARE(reread.readString(QStringLiteral("\\P\\B")), written);
     }
 
     void bomEncodingsRoundTrip_data()

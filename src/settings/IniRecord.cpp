@@ -4,6 +4,7 @@
 #include "settings/Regional.h"
 
 #include <QDir>
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -128,8 +129,29 @@ QString ReadKonto(IniStore &store, const QString &entry)
         + store.readString(konten(QStringLiteral("Text") + entry));
 }
 
+namespace {
+// Highest entry number below count that has a "Konto" or "Text" key, -1 when none has.
+int lastStoredEntry(const IniStore &store, int count)
+{
+    int last = -1;
+    for (const QString &key : store.keys(QStringLiteral("Konten"))) {
+        for (const QLatin1String prefix : {QLatin1String("Konto"), QLatin1String("Text")}) {
+            bool ok = false;
+            const int entry = key.startsWith(prefix, Qt::CaseInsensitive) ? key.mid(prefix.size()).toInt(&ok) : -1;
+            if (ok && entry >= 0 && entry < count)
+                last = std::max(last, entry);
+        }
+    }
+    return last;
+}
+} // namespace
+
 QStringList ReadKonten(IniStore &store, int count)
 {
+    // A count above the number of keys in the section cannot be true (each entry needs a key);
+    // the list then ends with its last stored entry instead of running into gigabytes.
+    if (count > store.keys(QStringLiteral("Konten")).size())
+        count = lastStoredEntry(store, count) + 1;
     QStringList entries;
     for (int i = 0; i < count; ++i)
         entries.append(ReadKonto(store, QString::number(i)));

@@ -44,9 +44,22 @@ QByteArray bomOf(IniStore::Encoding encoding)
     case IniStore::Encoding::Utf8Bom: return QByteArrayLiteral("\xEF\xBB\xBF");
     case IniStore::Encoding::Utf16LeBom: return QByteArrayLiteral("\xFF\xFE");
     case IniStore::Encoding::Utf16BeBom: return QByteArrayLiteral("\xFE\xFF");
-    case IniStore::Encoding::Win1252: break;
+    case IniStore::Encoding::Win1252:
+    case IniStore::Encoding::Utf8: break;
     }
     return {};
+}
+
+bool isAscii(const QByteArray &bytes)
+{
+    return std::all_of(bytes.cbegin(), bytes.cend(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+bool isValidUtf8(const QByteArray &bytes)
+{
+    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    const QString text = decoder.decode(bytes);
+    return !decoder.hasError();
 }
 
 IniStore::Encoding detectEncoding(const QByteArray &bytes)
@@ -55,7 +68,9 @@ IniStore::Encoding detectEncoding(const QByteArray &bytes)
         if (bytes.startsWith(bomOf(e)))
             return e;
     }
-    return IniStore::Encoding::Win1252;
+    // Editors on Linux save UTF-8 without a mark; Windows-1252 text with umlauts is almost never
+    // valid UTF-8, so valid UTF-8 with non-ASCII bytes is taken for what it is.
+    return !isAscii(bytes) && isValidUtf8(bytes) ? IniStore::Encoding::Utf8 : IniStore::Encoding::Win1252;
 }
 
 QStringConverter::Encoding qtEncoding(IniStore::Encoding encoding)
@@ -284,7 +299,12 @@ bool IniStore::save() const
     file.setDirectWriteFallback(true);
     if (!file.open(QIODevice::WriteOnly))
         return false;
-    const QByteArray bytes = encode(toText(), m_encoding);
+    const QString text = toText();
+    Encoding encoding = m_encoding;
+    // Never turn a character into "?": a path that Windows-1252 cannot hold must stay usable.
+    if (encoding == Encoding::Win1252 && !toWin1252Exact(text))
+        encoding = Encoding::Utf8Bom;
+    const QByteArray bytes = encode(text, encoding);
     if (file.write(bytes) != bytes.size()) {
         file.cancelWriting();
         return false;

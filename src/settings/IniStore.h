@@ -8,7 +8,8 @@
 
 class IniStore {
 public:
-    enum class Encoding { Win1252, Utf8Bom, Utf16LeBom, Utf16BeBom };
+    // Utf8: a file without byte-order mark whose bytes are valid UTF-8 and not all ASCII.
+    enum class Encoding { Win1252, Utf8, Utf8Bom, Utf16LeBom, Utf16BeBom };
 
     IniStore() = default;
     explicit IniStore(const QString &fileName) { setFileName(fileName); }
@@ -35,8 +36,9 @@ public:
     QStringList sections() const;
     QStringList keys(const QString &section) const;
 
-    // Writes the whole memory copy to the file. False when nothing could be written or the file
-    // is read-only; the program ignores the result.
+    // Writes the whole memory copy to the file, in the encoding it was read in; a Windows-1252
+    // file whose values that code page cannot hold is written as UTF-8 with byte-order mark.
+    // False when nothing could be written or the file is read-only; the program ignores the result.
     bool save() const;
 
     // Text form of the memory copy as save() writes it (before encoding).
