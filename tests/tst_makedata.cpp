@@ -8,9 +8,11 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QLockFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
+#include <QSysInfo>
 #include <cstring>
 
 namespace {
@@ -95,6 +97,7 @@ private slots:
     void faultsStopWithoutLeavingFiles_data();
     void faultsStopWithoutLeavingFiles();
     void existingFilesAreNotReplaced();
+    void abandonedWorkFoldersAreRemoved();
     void commandLine();
     void demoIsDeterministic();
     void demoHasWhatTheProgramShows();
@@ -281,6 +284,12 @@ void TestMakeData::faultsStopWithoutLeavingFiles_data()
                                     "Eintrag invoices[0], Feld \"KundeNr\": \"4G\" ist keine gültige Hex-Bytefolge.");
     QTest::newRow("unknown section") << QByteArray(R"({"invoice": []})")
                                      << QStringLiteral("Unbekannter Abschnitt \"invoice\"");
+    QTest::newRow("section twice") << QByteArray(R"({"invoices": [{"EA_KZ": "A"}], "invoices": []})")
+                                   << QStringLiteral(
+                                          "Der Schlüssel \"invoices\" steht zweimal im selben Objekt (Zeichen 31)");
+    QTest::newRow("field twice, once escaped")
+        << QByteArray(R"({"journal": [{}, {"Projekt": "P-1", "x": "\"{", "Pro\u006Aekt": "P-2"}]})")
+        << QStringLiteral("Der Schlüssel \"Projekt\" steht zweimal");
     QTest::newRow("duplicate invoice number in the journal")
         << QByteArray(R"({"journal": [{"RechnungNr": "R-1"}, {"RechnungNr": "R-2"}, {"RechnungNr": "R-1"}]})")
         << QStringLiteral("Eintrag journal[2], Feld \"RechnungNr\": Der Wert ist schon vergeben; KL_JOU_1.DAT");
@@ -333,6 +342,39 @@ void TestMakeData::existingFilesAreNotReplaced()
     QVERIFY(QDir().mkpath(empty));
     WriteKalmoraData(empty, other);
     QVERIFY(QFileInfo::exists(empty + QStringLiteral("/KL_ADR_1.DAT")));
+}
+
+// A run killed half-way leaves its work folder; the next run removes it, but never the folder
+// of a run that is still going.
+void TestMakeData::abandonedWorkFoldersAreRemoved()
+{
+    const QString parent = m_tmp.filePath(QStringLiteral("abandoned"));
+    const QString killed = parent + QStringLiteral("/.belexa-neu-killed");
+    const QString running = parent + QStringLiteral("/.belexa-neu-running");
+    QVERIFY(QDir().mkpath(killed));
+    QVERIFY(QDir().mkpath(running));
+    QFile half(killed + QStringLiteral("/KL_REA_1.DAT"));
+    QVERIFY(half.open(QIODevice::WriteOnly));
+    half.write("half-built");
+    half.close();
+    // The lock of a process that has ended.
+    QProcess ended;
+    ended.start(QStringLiteral("true"));
+    QVERIFY(ended.waitForStarted());
+    const qint64 pid = ended.processId();
+    QVERIFY(ended.waitForFinished());
+    QFile deadLock(killed + QStringLiteral("/.belexa-sperre"));
+    QVERIFY(deadLock.open(QIODevice::WriteOnly));
+    deadLock.write(QByteArray::number(pid) + "\nbelexa-cli\n" + QSysInfo::machineHostName().toUtf8() + "\n");
+    deadLock.close();
+    QLockFile liveLock(running + QStringLiteral("/.belexa-sperre"));
+    QVERIFY(liveLock.tryLock(0));
+
+    WriteKalmoraData(parent + QStringLiteral("/data"), KalmoraDataFromJson(fixture()));
+    QVERIFY(!QFileInfo::exists(killed));
+    QVERIFY(QFileInfo::exists(running));
+    QCOMPARE(QDir(parent).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+        QStringList({".belexa-neu-running", "data"}));
 }
 
 void TestMakeData::commandLine()

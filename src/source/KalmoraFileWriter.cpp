@@ -4,6 +4,7 @@
 #include "source/BtrCall.h"
 #include "source/KalmoraRecords.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <cstring>
@@ -24,6 +25,8 @@ QString fileName(KalmoraFile file)
     return QString::fromLatin1(KalmoraFileDefinition(file).fileName);
 }
 
+void removeAbandonedWorkFolders(const QString &parent);
+
 QString checkedTarget(const QString &targetDir)
 {
     const QFileInfo info(targetDir);
@@ -42,16 +45,45 @@ QString checkedTarget(const QString &targetDir)
     if (!QDir().mkpath(parent))
         throw BelexaError(
             QStringLiteral("Der Ordner %1 kann nicht angelegt werden.").arg(QDir::toNativeSeparators(parent)));
+    removeAbandonedWorkFolders(parent);
     return target;
+}
+
+const QString WorkPrefix = QStringLiteral(".belexa-neu-");
+const QString WorkLockName = QStringLiteral(".belexa-sperre");
+
+// A work folder whose lock nobody holds belongs to a run that was killed: its half-built files
+// are of no use to anyone. A folder without lock file is spared for a minute, as a run that has
+// just made it may not have locked it yet.
+void removeAbandonedWorkFolders(const QString &parent)
+{
+    const QDir dir(parent);
+    const QFileInfoList folders
+        = dir.entryInfoList({WorkPrefix + u'*'}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks);
+    for (const QFileInfo &folder : folders) {
+        const QString lockPath = QDir(folder.filePath()).filePath(WorkLockName);
+        if (!QFileInfo::exists(lockPath) && folder.lastModified().secsTo(QDateTime::currentDateTime()) < 60)
+            continue;
+        QLockFile lock(lockPath);
+        lock.setStaleLockTime(0); // stale only when its process is gone
+        if (!lock.tryLock(0))
+            continue;
+        lock.unlock();
+        QDir(folder.filePath()).removeRecursively();
+    }
 }
 
 } // namespace
 
 KalmoraFileWriter::KalmoraFileWriter(const QString &targetDir)
     : m_target(checkedTarget(targetDir))
-    , m_work(QFileInfo(m_target).absolutePath() + QStringLiteral("/.belexa-neu-XXXXXX"))
+    , m_work(QFileInfo(m_target).absolutePath() + u'/' + WorkPrefix + QStringLiteral("XXXXXX"))
 {
-    if (!m_work.isValid()) {
+    if (m_work.isValid()) {
+        m_workLock = std::make_unique<QLockFile>(QDir(m_work.path()).filePath(WorkLockName));
+        m_workLock->setStaleLockTime(0);
+    }
+    if (!m_work.isValid() || !m_workLock->tryLock(0)) {
         throw BelexaError(QStringLiteral("Im Ordner %1 kann kein Arbeitsordner angelegt werden: %2")
                               .arg(QDir::toNativeSeparators(QFileInfo(m_target).absolutePath()), m_work.errorString()));
     }
@@ -164,7 +196,8 @@ void KalmoraFileWriter::commit()
     }
     closeAll();
     const QDir work(m_work.path());
-    const QStringList leftovers = work.entryList(QDir::Files | QDir::Hidden);
+    QStringList leftovers = work.entryList(QDir::Files | QDir::Hidden);
+    leftovers.removeAll(WorkLockName);
     if (leftovers.size() != qsizetype(std::size(AllKalmoraFiles))) {
         throw BelexaError(QStringLiteral("Die neuen Kalmora-Dateien in %1 wurden nicht vollständig geschlossen.")
                               .arg(QDir::toNativeSeparators(work.path())));

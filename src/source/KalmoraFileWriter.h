@@ -3,10 +3,12 @@
 // beside the target and move into the target only when commit() succeeds, so a failure leaves
 // nothing half-built behind. Existing Kalmora files are never replaced. The records go in
 // inside engine transactions of a few thousand records each: one commit per batch instead of
-// one per record.
+// one per record. Work folders that a killed earlier run left behind are removed first.
+#include <QLockFile>
 #include <QString>
 #include <QTemporaryDir>
 #include <cstdint>
+#include <memory>
 
 #include "engine/BtrApi.h"
 #include "source/KalmoraFileDefs.h"
@@ -40,6 +42,7 @@ private:
 
     QString m_target;
     QTemporaryDir m_work;
+    std::unique_ptr<QLockFile> m_workLock; // held while the work folder is in use
     std::uint8_t m_positionBlocks[4][Btr::PositionBlockSize] {};
     bool m_open[4] {};
     bool m_inTransaction = false;

@@ -8,6 +8,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSet>
 #include <QStringList>
 #include <cmath>
 #include <cstring>
@@ -359,6 +360,53 @@ void insertAll(KalmoraFileWriter &writer, const std::vector<Record> &records, Ka
     }
 }
 
+// The key of a JSON string token (quotes included); escapes are decoded so that "a" and
+// "\u0061" are the same key.
+QByteArray jsonKey(QByteArrayView token)
+{
+    if (!token.contains('\\'))
+        return token.sliced(1, token.size() - 2).toByteArray();
+    return QJsonDocument::fromJson("[" + token.toByteArray() + "]").array().at(0).toString().toUtf8();
+}
+
+// QJsonDocument keeps the last of two equal keys without a word, so a second "invoices" would
+// silently replace the first. The text is valid JSON when this runs.
+void refuseDuplicateKeys(const QByteArray &json)
+{
+    struct Level {
+        bool object;
+        bool expectKey;
+        QSet<QByteArray> keys;
+    };
+    std::vector<Level> levels;
+    for (qsizetype i = 0; i < json.size(); ++i) {
+        const char c = json.at(i);
+        if (c == '{' || c == '[') {
+            levels.push_back({c == '{', c == '{', {}});
+        } else if (c == '}' || c == ']') {
+            levels.pop_back();
+        } else if (c == ',' && !levels.empty()) {
+            levels.back().expectKey = levels.back().object;
+        } else if (c == '"') {
+            const qsizetype start = i;
+            for (++i; json.at(i) != '"'; ++i) {
+                if (json.at(i) == '\\')
+                    ++i;
+            }
+            if (levels.empty() || !levels.back().expectKey)
+                continue;
+            levels.back().expectKey = false;
+            const QByteArray key = jsonKey(QByteArrayView(json).sliced(start, i + 1 - start));
+            if (levels.back().keys.contains(key)) {
+                throw BelexaError(QStringLiteral("Der Schlüssel \"%1\" steht zweimal im selben Objekt (Zeichen %2).")
+                                      .arg(QString::fromUtf8(key))
+                                      .arg(start));
+            }
+            levels.back().keys.insert(key);
+        }
+    }
+}
+
 } // namespace
 
 KalmoraData KalmoraDataFromJson(const QByteArray &json)
@@ -372,6 +420,7 @@ KalmoraData KalmoraDataFromJson(const QByteArray &json)
     }
     if (!document.isObject())
         throw BelexaError(QStringLiteral("Die Beschreibung muss ein JSON-Objekt sein."));
+    refuseDuplicateKeys(json);
     const QJsonObject root = document.object();
     for (const QString &key : root.keys()) {
         if (std::none_of(
