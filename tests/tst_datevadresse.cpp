@@ -160,8 +160,9 @@ private slots:
         QTest::newRow("blanks") << QStringLiteral("10010").leftJustified(15, u' ') << "\"10010\"";
         QTest::newRow("zero characters") << QStringLiteral("10010").leftJustified(15, QChar(u'\0')) << "\"10010\"";
         QTest::newRow("mixed filler") << QStringLiteral("10010 ") + QChar(u'\0') + QChar(u'\x1f') << "\"10010\"";
-        QTest::newRow("leading blank kept") << " 10010 "
-                                            << "\" 10010\"";
+        QTest::newRow("leading blank") << " 10010 "
+                                       << "\"10010\"";
+        QTest::newRow("leading zero character and tab") << QChar(u'\0') + QStringLiteral("\t10010") << "\"10010\"";
         QTest::newRow("zero character inside")
             << QStringLiteral("100") + QChar(u'\0') + QStringLiteral("10") << "\"100 10\"";
     }

@@ -15,10 +15,12 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <QTest>
 #include <QTimer>
 
+#include "KalmoraFixture.h"
 #include "TestMain.h"
 #include "app/Session.h"
 #include "app/ui/DataModule.h"
@@ -95,6 +97,7 @@ private slots:
     void pickerChangeByTheUserSavesThePeriod();
     void failedCommandShowsItsMessage();
     void endeClosesWindow();
+    void releaseAllAsksWithNeinAsDefault();
     void layoutRoundTrip();
     void storedPlacementAppliesOnlyUnderItsRules_data();
     void storedPlacementAppliesOnlyUnderItsRules();
@@ -390,6 +393,55 @@ void TestMainWindow::endeClosesWindow()
     // The layout went into the store's memory copy, not yet into the file.
     QVERIFY(dm.store().hasKey(QStringLiteral("\\FormMain\\NormPos")));
     QVERIFY(!QFile::exists(settingsFilePath()));
+}
+
+// "Alle Kz. zurücksetzen" asks before it flips; Enter answers "Nein" and nothing changes.
+// BELEXA_SCREENSHOT_DIR keeps a picture of the question.
+void TestMainWindow::releaseAllAsksWithNeinAsDefault()
+{
+    QTemporaryDir root;
+    const QString data = root.filePath(QStringLiteral("data"));
+    QCOMPARE(
+        makeKalmoraData(data,
+            QJsonObject {{QStringLiteral("invoices"),
+                QJsonArray {
+                    fixtureInvoice(QStringLiteral("A"), QStringLiteral("2020-03-02"), QStringLiteral("R-1"), 119),
+                    fixtureInvoice(QStringLiteral("A"), QStringLiteral("2020-03-03"), QStringLiteral("R-2"), 119, 2),
+                    fixtureInvoice(QStringLiteral("A"), QStringLiteral("2020-04-03"), QStringLiteral("R-3"), 119)}}}),
+        QString());
+    writeSettingsFile(QStringLiteral("[Programm]\r\nMasterPfad=%1\r\nProtPfad=%2\r\nEA_Kennung=A\r\nJahr=2020\r\n"
+                                     "StapelBeginn=01.03.2020\r\nStapelEnde=31.03.2020\r\n")
+                          .arg(data, root.path()));
+    DataModule dm;
+    MainWindow window(dm);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(window.session().btnOpenDBClick());
+    QString question, defaultButton, buttons;
+    QTimer::singleShot(0, this, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        question = box->text();
+        defaultButton = box->defaultButton()->text();
+        for (QAbstractButton *button : box->buttons())
+            buttons += button->text() + u' ';
+        const QString shots = qEnvironmentVariable("BELEXA_SCREENSHOT_DIR");
+        if (!shots.isEmpty()) {
+            window.grab().save(shots + QStringLiteral("/alle-kz-window.png"));
+            box->grab().save(shots + QStringLiteral("/alle-kz-frage.png"));
+        }
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    dm.ActionKZReleaseAll->trigger();
+    QCOMPARE(question,
+        QStringLiteral("2 Rechnungen werden als exportiert markiert, 1 wieder zum Export freigegeben. Fortfahren?"));
+    QCOMPARE(defaultButton, QStringLiteral("Nein"));
+    QVERIFY2(buttons.contains(QStringLiteral("Ja ")), qPrintable(buttons));
+    QCOMPARE(window.session().table().cellText(colReaDatev_KZ, 0), QStringLiteral("0"));
+    QVERIFY(window.session().btnOpenDBClick()); // reads the file again
+    QCOMPARE(window.session().table().cellText(colReaDatev_KZ, 0), QStringLiteral("0"));
+    QCOMPARE(window.session().table().cellText(colReaDatev_KZ, 1), QStringLiteral("2"));
 }
 
 void TestMainWindow::layoutRoundTrip()

@@ -154,9 +154,18 @@ private slots:
         const QString number = t.cellText(colReaRechnungNr, 0).trimmed();
         o.f.session->ActionKZReleaseExecute();
         QCOMPARE(o.f.storedFlags().at(number), 2);
-        t.setSelectedRow(0);
+        // "Alle Kz. zurücksetzen" needs no selected row, but asks first; "Nein" changes nothing.
+        t.setSelectedRow(-1);
+        const auto before = o.f.storedFlags();
+        o.f.session->ActionKZReleaseAllExecute();
+        QCOMPARE(o.f.feedback.questions,
+            QStringList {QStringLiteral(
+                "3 Rechnungen werden als exportiert markiert, 3 wieder zum Export freigegeben. Fortfahren?")});
+        QCOMPARE(o.f.storedFlags(), before);
+        o.f.feedback.answerYes = true;
         o.f.session->ActionKZReleaseAllExecute();
         const auto flags = o.f.storedFlags();
+        QCOMPARE(flags.at(QStringLiteral("R-5")), 2);
         QCOMPARE(flags.at(number), 0);
         QCOMPARE(flags.at(QStringLiteral("R-2")), 2); // hidden rows flip too
         QCOMPARE(flags.at(QStringLiteral("R-3")), 0);

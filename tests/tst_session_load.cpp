@@ -117,20 +117,71 @@ private slots:
         QCOMPARE(t.cellText(colReaADRKey, lonely), QStringLiteral("MUELLER"));
     }
 
-    void impossibleDateIsReportedNotShown()
+    // An impossible date empties its own cell; only a bad or missing invoice date hides the
+    // invoice, and those are named in the protocol and counted in one message per opening.
+    void invalidDatesHideOnlyWhatTheyMust()
     {
-        SessionFixture f(loadFixture());
+        const auto invoice = [](const QString &number, const QJsonValue &rech, const char *field = nullptr,
+                                 const QJsonValue &other = QJsonValue()) {
+            QJsonObject o = fixtureInvoice(QStringLiteral("A"), QStringLiteral("2020-03-10"), number, 10);
+            o[QStringLiteral("RechDatum")] = rech;
+            if (field)
+                o[QLatin1String(field)] = other;
+            return o;
+        };
+        const QJsonArray impossible {30, 2, 2020};
+        const QJsonArray zero {0, 0, 0};
+        QJsonObject undatedIncoming = invoice(QStringLiteral("E-NODATE"), zero);
+        undatedIncoming[QStringLiteral("EA_KZ")] = QStringLiteral("E");
+        SessionFixture f(QJsonObject {{QStringLiteral("invoices"),
+            QJsonArray {invoice(QStringLiteral("R-OK"), QStringLiteral("2020-03-10"), "ZahlDatum",
+                            QStringLiteral("2020-04-09")),
+                invoice(QStringLiteral("R-PAY"), QStringLiteral("2020-03-10"), "ZahlDatum", impossible),
+                invoice(QStringLiteral("R-SKONTO"), QStringLiteral("2020-03-10"), "SkontoDatum", impossible),
+                invoice(QStringLiteral("R-BAD"), impossible),
+                invoice(QStringLiteral("R-NODAY"), QJsonArray {0, 3, 2020}),
+                invoice(QStringLiteral("R-YEAR0"), QJsonArray {5, 3, 0}), invoice(QStringLiteral("R-NODATE"), zero),
+                undatedIncoming}}});
         f.settings.EA_Kennung = 'A';
-        f.session->setPeriod(QDate(1900, 1, 1), QDate(2099, 12, 31));
+        f.session->setPeriod(QDate(2020, 1, 1), QDate(2020, 12, 31));
         QVERIFY(f.session->btnOpenDBClick());
         InvoiceTable &t = f.session->table();
-        const int bad = rowOf(t, QStringLiteral("R-BAD"));
-        QVERIFY(bad >= 0);
-        QCOMPARE(t.cellText(colReaRechDatum, bad), QString());
-        QVERIFY(!t.rowVisible(bad));
-        QVERIFY(f.protocolLines().contains(QStringLiteral("Ungültiges Datum in Rechnung R-BAD RechDatum")));
+        QCOMPARE(visibleNumbers(t), (QStringList {"R-OK", "R-PAY", "R-SKONTO"}));
+        const struct {
+            const char *number, *rech, *zahl, *skonto;
+        } cells[] = {{"R-OK", "10.03.2020", "09.04.2020", ""}, {"R-PAY", "10.03.2020", "", ""},
+            {"R-SKONTO", "10.03.2020", "", ""}, {"R-BAD", "", "", ""}, {"R-NODAY", "", "", ""}};
+        for (const auto &c : cells) {
+            const int row = rowOf(t, QLatin1String(c.number));
+            QVERIFY2(row >= 0, c.number);
+            QCOMPARE(t.cellText(colReaRechDatum, row), QLatin1String(c.rech));
+            QCOMPARE(t.cellText(colReaZahlDatum, row), QLatin1String(c.zahl));
+            QCOMPARE(t.cellText(colReaSkontoDatum, row), QLatin1String(c.skonto));
+        }
+        QCOMPARE(rowOf(t, QStringLiteral("R-NODATE")), -1);
+        QCOMPARE(rowOf(t, QStringLiteral("R-YEAR0")), -1);
+        const QStringList lines = f.protocolLines();
+        for (const char *line :
+            {"Ungültiges Datum in Rechnung R-PAY ZahlDatum", "Ungültiges Datum in Rechnung R-SKONTO SkontoDatum",
+                "Ungültiges Datum in Rechnung R-BAD RechDatum", "Ungültiges Datum in Rechnung R-NODAY RechDatum",
+                "Ungültiges Datum in Rechnung R-YEAR0 RechDatum", "Rechnung ohne Rechnungsdatum: R-NODATE"})
+            QVERIFY2(lines.contains(QString::fromUtf8(line)), line);
+        QVERIFY(!lines.contains(QStringLiteral("Rechnung ohne Rechnungsdatum: E-NODATE")));
+        QCOMPARE(f.feedback.messages,
+            QStringList {QStringLiteral("4 Rechnung(en) können nicht angezeigt oder exportiert werden, bis ihr "
+                                        "Rechnungsdatum in Kalmora korrigiert ist: 3 mit ungültigem und 1 ohne "
+                                        "Rechnungsdatum. Die Rechnungsnummern stehen im Protokoll.")});
+
+        // Reloads (period, direction, export, flag reset) do not repeat the message.
+        f.session->ActionJahrPrevExecute();
+        f.session->ActionJahrNextExecute();
+        const ExportResult exported = f.session->btnDatevClick();
+        QVERIFY2(exported.error.isEmpty(), qPrintable(exported.error));
+        QCOMPARE(exported.exported, 3);
+        QCOMPARE(f.storedFlags().at(QStringLiteral("R-PAY")), 2);
         QCOMPARE(f.feedback.messages.size(), 1);
-        QVERIFY(f.feedback.messages[0].startsWith(QStringLiteral("1 Rechnung(en) mit ungültigem Datum")));
+        QVERIFY(f.session->btnOpenDBClick());
+        QCOMPARE(f.feedback.messages.size(), 2);
     }
 
     void failedOpeningStopsAndReports()

@@ -79,7 +79,10 @@ public:
     void UpdateDatevKz();
     void UpdateDatevKzAll();
     void ActionKZReleaseExecute();
+    // Flips every loaded row after the user confirmed the numbers; works without a selected row.
     void ActionKZReleaseAllExecute();
+    // The question of "Alle Kz. zurücksetzen" for the loaded rows.
+    QString releaseAllQuestion() const;
 
     // "DATEV Export".
     ExportResult btnDatevClick();
@@ -105,6 +108,8 @@ private:
     // The cells of the row being loaded, into m_rowCells.
     void FillReaColumns();
     void fillDateColumns();
+    void reportUndatedInvoices(char direction);
+    void showInvalidDateMessage();
     void SetReaPosition(std::uint32_t position);
     void FillJouColumns();
     void FillFktBetreff();
@@ -142,6 +147,8 @@ private:
     QDate m_periodEnd;
     bool m_opened = false;
     int m_exportRuns = 0;
+    // Invoices of the last load that no period shows: an impossible or a missing invoice date.
     int m_invalidDateInvoices = 0;
+    int m_undatedInvoices = 0;
     std::function<QDateTime()> m_clock;
 };

@@ -72,6 +72,7 @@ bool Session::btnOpenDBClick()
     LoadReaJahr(m_settings.Jahr, m_settings.EA_Kennung);
     ActionBtnFilterExecute();
     m_protocol->Flush();
+    showInvalidDateMessage();
     emit buttonsEnabledChanged(true);
     return true;
 }
@@ -117,6 +118,7 @@ void Session::LoadReaJahr(int year, char direction)
     m_feedback.repaint();
 
     m_invalidDateInvoices = 0;
+    reportUndatedInvoices(direction);
     const TBtrDate key {1, 1, std::uint16_t(year)};
     std::int16_t status = m_db->GetGreaterEqualREA(2, key);
     // A failed read ends the loading after one message; the engine would fail the same way again.
@@ -141,11 +143,43 @@ void Session::LoadReaJahr(int year, char direction)
     m_table.recomputeFooter();
     m_feedback.progressSetPosition(maximum);
     m_protocol->Flush();
-    if (m_invalidDateInvoices > 0)
-        m_feedback.showMessage(
-            QStringLiteral("%1 Rechnung(en) mit ungültigem Datum können nicht angezeigt oder exportiert werden, "
-                           "bis das Datum in Kalmora korrigiert ist. Die Rechnungsnummern stehen im Protokoll.")
-                .arg(m_invalidDateInvoices));
+}
+
+// Invoice dates of year 0 (above all the all-zero date of an invoice without one) sort before
+// every year on key 2, so such invoices are never loaded: they are named in the protocol and
+// counted instead. Read failures are left to the load.
+void Session::reportUndatedInvoices(char direction)
+{
+    m_undatedInvoices = 0;
+    const TBtrDate none {0, 0, 0};
+    const TReaRecord &r = m_db->REA.record;
+    for (std::int16_t status = m_db->GetGreaterEqualREA(2, none); status == 0 && r.RechDatum.year == 0;
+         status = m_db->GetNextREA(none)) {
+        if (r.EA_KZ != direction)
+            continue;
+        const QString number = AnsiToQString(FixedText(r.RechnungNr)).trimmed();
+        if (BtrDateIsZero(r.RechDatum)) {
+            ++m_undatedInvoices;
+            protocolLine(QStringLiteral("Rechnung ohne Rechnungsdatum: ") + number);
+        } else {
+            ++m_invalidDateInvoices;
+            protocolLine(QStringLiteral("Ungültiges Datum in Rechnung ") + number + QStringLiteral(" RechDatum"));
+        }
+    }
+}
+
+// Once per "Rechnungen öffnen": reloads after an export or a flag reset do not repeat it.
+void Session::showInvalidDateMessage()
+{
+    const int hidden = m_invalidDateInvoices + m_undatedInvoices;
+    if (hidden == 0)
+        return;
+    m_feedback.showMessage(QStringLiteral("%1 Rechnung(en) können nicht angezeigt oder exportiert werden, bis ihr "
+                                          "Rechnungsdatum in Kalmora korrigiert ist: %2 mit ungültigem und %3 ohne "
+                                          "Rechnungsdatum. Die Rechnungsnummern stehen im Protokoll.")
+                               .arg(hidden)
+                               .arg(m_invalidDateInvoices)
+                               .arg(m_undatedInvoices));
 }
 
 bool Session::reportReadFailure(std::int16_t status, std::int16_t alreadyShown)
@@ -246,20 +280,17 @@ void Session::fillDateColumns()
         const char *field;
     } dates[] = {{colReaRechDatum, r.RechDatum, "RechDatum"}, {colReaZahlDatum, r.ZahlDatum, "ZahlDatum"},
         {colReaSkontoDatum, r.SkontoDatum, "SkontoDatum"}};
-    bool impossible = false;
     for (const auto &d : dates) {
+        // An impossible date empties its own cell only. Without its invoice date the row
+        // matches no period: it is neither shown nor exported until the date is corrected.
         m_rowCells.write(d.column, [&](QByteArray &out) { AppendBtrDateText(out, d.date); });
-        if (BtrDateIsImpossible(d.date)) {
-            impossible = true;
-            protocolLine(QStringLiteral("Ungültiges Datum in Rechnung ")
-                + AnsiToQString(FixedText(r.RechnungNr)).trimmed() + u' ' + QLatin1String(d.field));
-        }
-    }
-    if (impossible) {
-        // Without its invoice date the row matches no period: it is neither shown nor exported
-        // until the date is corrected in Kalmora.
-        m_rowCells.set(colReaRechDatum, QByteArrayView());
-        ++m_invalidDateInvoices;
+        const bool invoiceDate = d.column == colReaRechDatum;
+        if (invoiceDate ? BtrDateIsValid(d.date) : !BtrDateIsImpossible(d.date))
+            continue;
+        protocolLine(QStringLiteral("Ungültiges Datum in Rechnung ") + AnsiToQString(FixedText(r.RechnungNr)).trimmed()
+            + u' ' + QLatin1String(d.field));
+        if (invoiceDate)
+            ++m_invalidDateInvoices;
     }
 }
 
@@ -350,9 +381,29 @@ void Session::ActionKZReleaseExecute()
     reloadAndFilter();
 }
 
+QString Session::releaseAllQuestion() const
+{
+    int marked = 0;
+    for (int row = 0; row < m_table.rows(); ++row) {
+        if (m_table.cellText(colReaDatev_KZ, row) == QLatin1String("0"))
+            ++marked;
+    }
+    return QStringLiteral("%1 Rechnungen werden als exportiert markiert, %2 wieder zum Export freigegeben. Fortfahren?")
+        .arg(marked)
+        .arg(m_table.rows() - marked);
+}
+
 void Session::ActionKZReleaseAllExecute()
 {
-    if (m_table.selectedRow() < 0)
+    if (m_table.rows() == 0)
+        return;
+    if (!m_opened) {
+        // Rows of an earlier load, but the files are closed: every row would fail alike.
+        m_feedback.showError(QStringLiteral("Bitte zuerst die Rechnungen öffnen."));
+        return;
+    }
+    // One click would otherwise flip the marks of every invoice loaded, years of them.
+    if (!m_feedback.askYesNo(releaseAllQuestion()))
         return;
     UpdateDatevKzAll();
     reloadAndFilter();

@@ -13,6 +13,13 @@ public:
     virtual void showInfo(const QString &text) = 0;
     // A failure that ended a command.
     virtual void showError(const QString &text) = 0;
+    // A yes/no question with "Nein" as the default answer; true for "Ja". Whoever cannot ask
+    // answers "Nein", so nothing is changed unasked.
+    virtual bool askYesNo(const QString &question)
+    {
+        (void)question;
+        return false;
+    }
     virtual void progressSetRange(int maximum) { (void)maximum; }
     virtual void progressSetPosition(int position) { (void)position; }
     virtual void progressStep(int steps = 1) { (void)steps; }

@@ -57,7 +57,8 @@ TPlzOrt SplitPlzOrt(const QString &text)
 
 TAdressRec BuildAdresse(const InvoiceTable &table, int row)
 {
-    const QByteArrayView kontoCell = TrimBytes(table.cellUtf8(colReaKundeNr, row), false, true);
+    // Trimmed on both sides, as the posting line's account is: " 10010" is account 10010.
+    const QByteArrayView kontoCell = TrimBytes(table.cellUtf8(colReaKundeNr, row), true, true);
     const QString konto = IsAscii(kontoCell) ? DatevQuoteAscii(kontoCell) : DatevQuote(QString::fromUtf8(kontoCell));
     const QString ortCell = table.cellText(colReaADROrt, row);
     const PlzOrtView plzOrt = splitPlzOrt(ortCell);

@@ -154,6 +154,11 @@ TBtrDate MakeBtrDate(const QDate &date);
 bool BtrDateIsValid(const TBtrDate &date);
 // True when day, month and year are all non-zero but form no calendar date (month 13, 31 April).
 bool BtrDateIsImpossible(const TBtrDate &date);
+// All three parts zero: no date entered.
+inline bool BtrDateIsZero(const TBtrDate &date)
+{
+    return date.day == 0 && date.month == 0 && date.year == 0;
+}
 // The date in the short date format; the empty text when a part is zero or the date impossible.
 QString BtrDateToStr(const TBtrDate &date);
 // BtrDateToStr's text appended as UTF-8.

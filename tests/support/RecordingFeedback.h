@@ -10,6 +10,11 @@ public:
     void showMessage(const QString &text) override { messages.append(text); }
     void showInfo(const QString &text) override { infos.append(text); }
     void showError(const QString &text) override { errors.append(text); }
+    bool askYesNo(const QString &question) override
+    {
+        questions.append(question);
+        return answerYes;
+    }
     void progressSetRange(int maximum) override
     {
         progressMaximum = maximum;
@@ -22,6 +27,8 @@ public:
     QStringList messages;
     QStringList infos;
     QStringList errors;
+    QStringList questions;
+    bool answerYes = false;
     int progressMaximum = 0;
     int progressPosition = 0;
     std::map<int, QString> panels;

@@ -490,6 +490,16 @@ void MainWindow::showError(const QString &text)
     QMessageBox::critical(this, windowTitle(), text);
 }
 
+bool MainWindow::askYesNo(const QString &question)
+{
+    QMessageBox box(QMessageBox::Question, windowTitle(), question, QMessageBox::Yes | QMessageBox::No, this);
+    box.setDefaultButton(QMessageBox::No);
+    box.setEscapeButton(QMessageBox::No);
+    box.button(QMessageBox::Yes)->setText(QStringLiteral("Ja"));
+    box.button(QMessageBox::No)->setText(QStringLiteral("Nein"));
+    return box.exec() == QMessageBox::Yes;
+}
+
 void MainWindow::progressSetRange(int maximum)
 {
     m_progress->setRange(0, maximum);

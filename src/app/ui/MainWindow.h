@@ -47,6 +47,7 @@ public:
     void showMessage(const QString &text) override;
     void showInfo(const QString &text) override;
     void showError(const QString &text) override;
+    bool askYesNo(const QString &question) override;
     void progressSetRange(int maximum) override;
     void progressSetPosition(int position) override;
     void progressStep(int steps = 1) override;
