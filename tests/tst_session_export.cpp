@@ -171,6 +171,24 @@ private slots:
         QCOMPARE(flags.at(QStringLiteral("R-3")), 0);
         QCOMPARE(flags.at(QStringLiteral("R-4")), 0);
     }
+
+    // A write-protected invoice file refuses every row alike: one message, not one per row.
+    void releaseAllOnAWriteProtectedFileStopsAfterOneMessage()
+    {
+        SessionFixture f(exportFixture());
+        const QString invoices = f.dataDir + QStringLiteral("/KL_REA_1.DAT");
+        QVERIFY(QFile::setPermissions(invoices, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+        f.settings.EA_Kennung = 'A';
+        QVERIFY(f.session->btnOpenDBClick());
+        const auto before = f.storedFlags();
+        f.feedback.answerYes = true;
+        f.session->ActionKZReleaseAllExecute();
+        QCOMPARE(f.feedback.messages.size(), 1);
+        QVERIFY2(f.feedback.messages[0].startsWith(QStringLiteral("Btrieve-Fehler: 46")),
+            qPrintable(f.feedback.messages[0]));
+        QCOMPARE(f.storedFlags(), before);
+        QFile::setPermissions(invoices, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
 };
 
 BELEXA_TEST_MAIN(TestSessionExport)

@@ -150,5 +150,6 @@ private:
     // Invoices of the last load that no period shows: an impossible or a missing invoice date.
     int m_invalidDateInvoices = 0;
     int m_undatedInvoices = 0;
+    std::int16_t m_flagStatus = 0; // the failure of the last flag write-back, 0 when it was written
     std::function<QDateTime()> m_clock;
 };

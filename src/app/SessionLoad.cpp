@@ -16,6 +16,13 @@
 namespace {
 const QString ProtocolRule = QStringLiteral("------------------------ ");
 
+// Statuses that concern the file rather than one record.
+bool refusesEveryWrite(std::int16_t status)
+{
+    return status == Btr::StatusIoError || status == Btr::StatusFileNotOpen || status == Btr::StatusDiskFull
+        || status == Btr::StatusAccessDenied || status == Btr::StatusFileLocked;
+}
+
 QString charText(char c)
 {
     return AnsiToQString(QByteArrayView(&c, 1));
@@ -336,6 +343,7 @@ void Session::FillAdrColumns()
 
 bool Session::UpdateDatevKz(FlagWrite mode)
 {
+    m_flagStatus = 0;
     const int row = m_table.selectedRow();
     if (row < 0)
         return false;
@@ -343,6 +351,7 @@ bool Session::UpdateDatevKz(FlagWrite mode)
     std::int16_t status = m_db->GetDirectREA(position);
     LastBtrStatus() = status;
     if (status > 0 && status != Btr::StatusEndOfFile) {
+        m_flagStatus = status;
         ShowBtrError(m_feedback);
         return false;
     }
@@ -351,8 +360,10 @@ bool Session::UpdateDatevKz(FlagWrite mode)
     status = m_db->UpdateREA();
     LastBtrStatus() = status;
     const bool written = !(status > 0 && status != Btr::StatusEndOfFile);
-    if (!written)
+    if (!written) {
+        m_flagStatus = status;
         ShowBtrError(m_feedback);
+    }
     status = m_db->GetDirectREA(position);
     LastBtrStatus() = status;
     if (status > 0 && status != Btr::StatusEndOfFile)
@@ -369,7 +380,10 @@ void Session::UpdateDatevKzAll()
 {
     for (int row = 0; row < m_table.rows(); ++row) {
         m_table.setSelectedRow(row);
-        UpdateDatevKz(FlagWrite::Flip);
+        // A failure of one record leaves the others to go on; one of the whole file (read-only,
+        // full, locked, closed) would only repeat its message for every row.
+        if (!UpdateDatevKz(FlagWrite::Flip) && refusesEveryWrite(m_flagStatus))
+            break;
     }
 }
 
