@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QDateEdit>
 #include <QDir>
@@ -23,7 +24,12 @@
 #include "app/ui/FormStorage.h"
 #include "app/ui/GridColors.h"
 #include "app/ui/UiFont.h"
+#include "dialogs/TFormFieldChooser.h"
+#include "dialogs/TFormInfo.h"
+#include "dialogs/TFormOptions.h"
+#include "grid/GridClipboard.h"
 #include "grid/ui/InvoiceGridView.h"
+#include "grid/ui/InvoiceHeaderView.h"
 #include "settings/IniRecord.h"
 #include "settings/IniStore.h"
 #include "settings/Regional.h"
@@ -120,6 +126,7 @@ MainWindow::MainWindow(DataModule &dataModule, QWidget *parent)
 MainWindow::~MainWindow()
 {
     saveLayout();
+    releaseFieldChooser();
     // The grid shows the session's table: it goes first.
     delete m_grid;
     m_grid = nullptr;
@@ -307,6 +314,8 @@ void MainWindow::showEvent(QShowEvent *event)
     m_shown = true;
     FormShow();
     m_formStorage->restore(*this, *m_grid);
+    // Hidden until "Spalten auswählen"; it lists what the restored layout hides.
+    m_fieldChooser = new TFormFieldChooser(*m_grid, this);
 }
 
 void MainWindow::FormShow()
@@ -338,6 +347,10 @@ void MainWindow::connectCommands()
     connect(m_dm.ActionEnde, &QAction::triggered, this, &MainWindow::btnCloseClick);
     connect(m_dm.ActionOpen, &QAction::triggered, this, &MainWindow::btnOpenDBClick);
     connect(m_dm.ActionExport, &QAction::triggered, this, &MainWindow::btnDatevClick);
+    connect(m_dm.ActionOptionen, &QAction::triggered, this, &MainWindow::ActionOptionenExecute);
+    connect(m_dm.ActionInfo, &QAction::triggered, this, &MainWindow::ActionInfoExecute);
+    connect(m_dm.ActionFeldEditor, &QAction::triggered, this, &MainWindow::ActionFeldEditorExecute);
+    connect(m_dm.ActionCellCopy, &QAction::triggered, this, [this] { NextGridToClipboard(*m_grid, true); });
     for (QAction *action : m_dm.monthActions) {
         connect(action, &QAction::triggered, this,
             [this, action] { run([this, action] { m_session->ActionJanuarExecute(DataModule::tag(action)); }); });
@@ -387,6 +400,36 @@ void MainWindow::btnCloseClick()
     close();
 }
 
+void MainWindow::ActionOptionenExecute()
+{
+    TFormOptions options(m_dm.store(), m_dm.settings(), this);
+    options.exec();
+}
+
+void MainWindow::ActionInfoExecute()
+{
+    TFormInfo info(this);
+    info.exec();
+}
+
+void MainWindow::ActionFeldEditorExecute()
+{
+    // Not modal: the user goes on working in the window.
+    if (!m_fieldChooser)
+        return;
+    m_fieldChooser->show();
+    m_fieldChooser->raise();
+    m_fieldChooser->activateWindow();
+}
+
+void MainWindow::NextGridToClipboard(const InvoiceGridView &grid, bool withHeader) const
+{
+    ColumnVisibility visible {};
+    for (int column = 0; column < InvoiceColumnCount; ++column)
+        visible[size_t(column)] = !grid.header()->isSectionHidden(column);
+    QGuiApplication::clipboard()->setText(gridClipboardText(grid.table(), visible, withHeader));
+}
+
 void MainWindow::DateTimePickerChange()
 {
     run([this] { m_session->DateTimePickerChange(m_pickerBeginn->date(), m_pickerEnde->date()); });
@@ -421,8 +464,15 @@ void MainWindow::setCommandButtonsEnabled(bool enabled)
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
+    releaseFieldChooser();
     saveLayout();
     QMainWindow::closeEvent(event);
+}
+
+void MainWindow::releaseFieldChooser()
+{
+    delete m_fieldChooser;
+    m_fieldChooser = nullptr;
 }
 
 void MainWindow::saveLayout()

@@ -21,6 +21,7 @@ class QProgressBar;
 class QPushButton;
 class QStatusBar;
 class Session;
+class TFormFieldChooser;
 
 class MainWindow : public QMainWindow, public UserFeedback {
     Q_OBJECT
@@ -41,7 +42,13 @@ public:
     Session &session() { return *m_session; }
     InvoiceGridView *gridRea() const { return m_grid; }
     QMenu *popupMenu() const { return m_popup; }
+    // The column chooser, created once the window has been shown; none after the window closed.
+    TFormFieldChooser *fieldChooser() const { return m_fieldChooser; }
     QString statusPanelText(int panel) const;
+
+    // "Zellen kopieren": the visible rows in the visible columns as tab-separated text on the
+    // clipboard, the column captions first when withHeader is set.
+    void NextGridToClipboard(const InvoiceGridView &grid, bool withHeader) const;
 
     // UserFeedback
     void showMessage(const QString &text) override;
@@ -76,6 +83,10 @@ private:
     void btnOpenDBClick();
     void btnDatevClick();
     void btnCloseClick();
+    void ActionOptionenExecute();
+    void ActionInfoExecute();
+    void ActionFeldEditorExecute();
+    void releaseFieldChooser();
     void DateTimePickerChange();
     void setPickers(const QDate &begin, const QDate &end);
     void setDirectionCaption(char direction);
@@ -102,6 +113,7 @@ private:
     QPushButton *m_btnDatev = nullptr;
     QPushButton *m_btnDruck = nullptr;
     QPushButton *m_btnClose = nullptr;
+    TFormFieldChooser *m_fieldChooser = nullptr;
     bool m_shown = false;
     bool m_layoutSaved = false;
 };

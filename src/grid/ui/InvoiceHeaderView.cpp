@@ -19,8 +19,11 @@ InvoiceHeaderView::InvoiceHeaderView(QWidget *parent)
     });
 }
 
-bool InvoiceHeaderView::isAway(const QPoint &pos) const
+bool InvoiceHeaderView::isAway(const QPoint &pos, const QPointF &globalPos) const
 {
+    if (m_hideTarget && m_hideTarget->isVisible()
+        && m_hideTarget->rect().contains(m_hideTarget->mapFromGlobal(globalPos).toPoint()))
+        return true;
     return pos.y() < -DragAwayMargin || pos.y() > height() + DragAwayMargin;
 }
 
@@ -50,7 +53,7 @@ void InvoiceHeaderView::mouseMoveEvent(QMouseEvent *event)
         if ((pos - m_pressPos).manhattanLength() >= QApplication::startDragDistance())
             m_dragging = true;
         if (m_dragging && !m_resizing) {
-            if (isAway(pos) && visibleSectionCount() > 1)
+            if (isAway(pos, event->globalPosition()) && visibleSectionCount() > 1)
                 viewport()->setCursor(Qt::ForbiddenCursor);
             else
                 viewport()->unsetCursor();
@@ -63,7 +66,8 @@ void InvoiceHeaderView::mouseReleaseEvent(QMouseEvent *event)
 {
     const int section = m_pressedSection;
     const int visual = m_pressedVisual;
-    const bool away = m_dragging && !m_resizing && section >= 0 && isAway(event->position().toPoint());
+    const bool away
+        = m_dragging && !m_resizing && section >= 0 && isAway(event->position().toPoint(), event->globalPosition());
     const bool restoreCursor = m_dragging && !m_resizing;
     m_pressedSection = -1;
     m_dragging = false;

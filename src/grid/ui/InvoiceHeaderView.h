@@ -2,6 +2,7 @@
 // Column header of the invoice grid: movable, resizable, sortable sections, and a section that
 // is dragged out of the header (up or down, past a small margin) is hidden.
 #include <QHeaderView>
+#include <QPointer>
 
 class InvoiceHeaderView : public QHeaderView {
     Q_OBJECT
@@ -10,6 +11,10 @@ public:
 
     // How far outside the header a drag must end to hide its section.
     static constexpr int DragAwayMargin = 10;
+
+    // A widget outside the header (the column chooser's list) on which a dragged section is hidden
+    // wherever it lies; none by default.
+    void setHideTarget(QWidget *target) { m_hideTarget = target; }
 
 signals:
     // The user dragged this section out of the header and it is now hidden.
@@ -21,7 +26,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
-    bool isAway(const QPoint &pos) const;
+    bool isAway(const QPoint &pos, const QPointF &globalPos) const;
     int visibleSectionCount() const;
 
     int m_pressedSection = -1;
@@ -29,4 +34,5 @@ private:
     QPoint m_pressPos;
     bool m_dragging = false;
     bool m_resizing = false; // the press started on a resize handle
+    QPointer<QWidget> m_hideTarget;
 };
