@@ -41,6 +41,7 @@ public:
     Session &session() { return *m_session; }
     InvoiceGridView *gridRea() const { return m_grid; }
     QMenu *popupMenu() const { return m_popup; }
+    // Panels 1 to 3 as designed; panel 4 names the loaded year and direction.
     QString statusPanelText(int panel) const;
 
     // UserFeedback
@@ -80,6 +81,7 @@ private:
     void setPickers(const QDate &begin, const QDate &end);
     void setDirectionCaption(char direction);
     void setCommandButtonsEnabled(bool enabled);
+    void showGridStatus();
     void placeKontenList();
     void keepMinimumWindowSize();
 
@@ -93,6 +95,7 @@ private:
     QWidget *m_progressPanel = nullptr;
     QProgressBar *m_progress = nullptr;
     std::array<QLabel *, 3> m_statusPanels {};
+    QLabel *m_gridStatus = nullptr; // the stretching panel after the designed four
     QListWidget *m_lbKonten = nullptr;
     QPushButton *m_btnEingang = nullptr;
     QPushButton *m_btnAusgang = nullptr;
