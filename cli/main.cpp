@@ -1,7 +1,9 @@
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QLocale>
 #include <QTextStream>
 #include <map>
+#include <memory>
 
 #include "CliCommand.h"
 
@@ -9,6 +11,7 @@ namespace {
 struct Command {
     QString usage;
     CliHandler handler;
+    CliNeeds needs = CliNeeds::Text;
 };
 std::map<QString, Command> &commands()
 {
@@ -17,9 +20,9 @@ std::map<QString, Command> &commands()
 }
 } // namespace
 
-CliCommandRegistrar::CliCommandRegistrar(const char *name, const char *usage, CliHandler handler)
+CliCommandRegistrar::CliCommandRegistrar(const char *name, const char *usage, CliHandler handler, CliNeeds needs)
 {
-    commands()[QString::fromLatin1(name)] = Command {QString::fromUtf8(usage), std::move(handler)};
+    commands()[QString::fromLatin1(name)] = Command {QString::fromUtf8(usage), std::move(handler), needs};
 }
 
 int cliFail(const QString &message)
@@ -30,7 +33,16 @@ int cliFail(const QString &message)
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    const auto named = argc > 1 ? commands().find(QString::fromLocal8Bit(argv[1])) : commands().end();
+    std::unique_ptr<QCoreApplication> app;
+    if (named != commands().end() && named->second.needs == CliNeeds::Drawing) {
+        // Fonts and PDF need a GUI application, but never a display.
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        app = std::make_unique<QGuiApplication>(argc, argv);
+    } else {
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    }
     QCoreApplication::setApplicationName(QStringLiteral("belexa-cli"));
     QStringList args = QCoreApplication::arguments().mid(1);
     const auto it = args.isEmpty() ? commands().end() : commands().find(args.first());

@@ -82,6 +82,7 @@ private:
     void run(const std::function<void()> &command);
     void btnOpenDBClick();
     void btnDatevClick();
+    void btnDruckClick();
     void btnCloseClick();
     void ActionOptionenExecute();
     void ActionInfoExecute();
