@@ -2,6 +2,7 @@
 // takes, the shipped layout, layouts from elsewhere rendered to PDF.
 #include <QDir>
 #include <QGuiApplication>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include "InvoiceRowBuilder.h"
@@ -177,6 +178,35 @@ private slots:
         QFile written(pdf);
         QVERIFY(written.open(QIODevice::ReadOnly));
         QVERIFY(written.read(5) == "%PDF-");
+    }
+
+    // A layout that cannot be used stops the command with the reason, before any file is touched.
+    void cliRefusesAnUnusableLayout_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no layout") << QStringList {QStringLiteral("--layout"),
+            QStringLiteral(BELEXA_FIXTURES_DIR "/layouts/slc_Perdaso_RPerdasProdutosDetalhado.fr3")}
+                                   << QStringLiteral("slc_Perdaso_RPerdasProdutosDetalhado.fr3");
+        QTest::newRow("missing layout") << QStringList {QStringLiteral("--layout"), QStringLiteral("fehlt.fr3")}
+                                        << QStringLiteral("fehlt.fr3");
+    }
+    void cliRefusesAnUnusableLayout()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QString, message);
+        if (!QDir(QStringLiteral(BELEXA_FIXTURES_DIR)).exists())
+            QSKIP("Die gemeinsamen Testdateien fehlen (BELEXA_FIXTURES_DIR).");
+        QTemporaryDir dir;
+        QProcess cli;
+        cli.setWorkingDirectory(dir.path());
+        cli.start(QStringLiteral(BELEXA_CLI_PATH),
+            QStringList {QStringLiteral("journal"), QStringLiteral("--pdf"), dir.filePath(QStringLiteral("j.pdf"))}
+                + args);
+        QVERIFY(cli.waitForFinished(60000));
+        QCOMPARE(cli.exitCode(), 1);
+        QVERIFY(QString::fromUtf8(cli.readAllStandardError()).contains(message));
+        QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("j.pdf"))));
     }
 
     void pdfIntoAMissingFolderNamesTheFile()
