@@ -21,8 +21,11 @@ struct CliUsage {
     QString notes; // further German text under the options, may be empty
 };
 
+// Commands that draw (the journal's PDF) run with a GUI application on the offscreen platform.
+enum class CliNeeds { Text, Drawing };
+
 struct CliCommandRegistrar {
-    CliCommandRegistrar(const char *name, CliUsage usage, CliHandler handler);
+    CliCommandRegistrar(const char *name, CliUsage usage, CliHandler handler, CliNeeds needs = CliNeeds::Text);
 };
 
 // Takes "--name value" from args; returns false and an error text when the value is missing.

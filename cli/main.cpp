@@ -1,6 +1,8 @@
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QTextStream>
 #include <map>
+#include <memory>
 #include <stdexcept>
 
 #include "CliCommand.h"
@@ -9,6 +11,7 @@ namespace {
 struct Command {
     CliUsage usage;
     CliHandler handler;
+    CliNeeds needs = CliNeeds::Text;
 };
 std::map<QString, Command> &commands()
 {
@@ -70,9 +73,9 @@ bool asksForHelp(const QStringList &args)
 }
 } // namespace
 
-CliCommandRegistrar::CliCommandRegistrar(const char *name, CliUsage usage, CliHandler handler)
+CliCommandRegistrar::CliCommandRegistrar(const char *name, CliUsage usage, CliHandler handler, CliNeeds needs)
 {
-    commands()[QString::fromLatin1(name)] = Command {std::move(usage), std::move(handler)};
+    commands()[QString::fromLatin1(name)] = Command {std::move(usage), std::move(handler), needs};
 }
 
 bool takeOption(QStringList &args, const QString &name, QString &value, QString &error)
@@ -102,7 +105,16 @@ int cliFail(const QString &message)
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    const auto named = argc > 1 ? commands().find(QString::fromLocal8Bit(argv[1])) : commands().end();
+    std::unique_ptr<QCoreApplication> app;
+    if (named != commands().end() && named->second.needs == CliNeeds::Drawing) {
+        // Fonts and PDF need a GUI application, but never a display.
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        app = std::make_unique<QGuiApplication>(argc, argv);
+    } else {
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    }
     QCoreApplication::setApplicationName(Program);
     QCoreApplication::setApplicationVersion(QStringLiteral(BELEXA_VERSION));
     QStringList args = QCoreApplication::arguments().mid(1);
@@ -130,6 +142,11 @@ int main(int argc, char **argv)
         return 0;
     }
     running = &it->second;
+    // An option given last without its value fails alike for every command, before any work.
+    for (const CliOption &option : it->second.usage.options) {
+        if (!args.isEmpty() && args.last() == option.name)
+            return cliFail(QStringLiteral("Die Option %1 braucht einen Wert.").arg(option.name));
+    }
     try {
         return it->second.handler(args);
     } catch (const std::exception &e) {

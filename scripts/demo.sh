@@ -18,9 +18,14 @@ cli=("${german[@]}" build/cli/belexa-cli)
 "${cli[@]}" configure --data "$demo/data" --export "$demo/datev" --protocol "$demo/protokoll" \
   --berater 29098 --mandant 55003 --year "$year" --month 3 --direction A
 "${cli[@]}" export --year "$year" --month 3 --direction A
-echo "Demodaten: $demo/data, Export: $demo/datev, Protokoll: $demo/protokoll"
+# The print command reads its layout from the working directory: the demo works in its folder.
+root=$PWD
+cp layouts/Report_Rechnungsbuch.fr3 "$demo/"
+(cd "$demo" && "${german[@]}" "$root/build/cli/belexa-cli" journal --pdf "$demo/Rechnungsbuch.pdf" --year "$year" \
+  --direction A)
+echo "Demodaten: $demo/data, Export: $demo/datev, Protokoll: $demo/protokoll, Journal: $demo/Rechnungsbuch.pdf"
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [ -z "${CI:-}" ]; then
-  "${german[@]}" build/src/belexa
+  cd "$demo" && "${german[@]}" "$root/build/src/belexa"
 else
   echo "Kein Bildschirm: das Fenster (build/src/belexa) braucht eine grafische Sitzung."
 fi

@@ -17,11 +17,11 @@ public:
 
     void save(const QWidget &window, const InvoiceGridView &grid) const;
     void restore(QWidget &window, InvoiceGridView &grid) const;
-
-private:
+    // The placement alone, for windows without a grid.
     void savePlacement(const QWidget &window) const;
     void restorePlacement(QWidget &window) const;
 
+private:
     IniStore &m_store;
     QString m_section;
 };

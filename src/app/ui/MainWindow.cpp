@@ -30,6 +30,8 @@
 #include "grid/GridClipboard.h"
 #include "grid/ui/InvoiceGridView.h"
 #include "grid/ui/InvoiceHeaderView.h"
+#include "report/JournalReport.h"
+#include "report/ui/FormDruckVorschau.h"
 #include "settings/IniRecord.h"
 #include "settings/IniStore.h"
 #include "settings/Regional.h"
@@ -374,6 +376,8 @@ void MainWindow::connectCommands()
 
     connect(m_btnOpenDB, &QPushButton::clicked, this, &MainWindow::btnOpenDBClick);
     connect(m_btnDatev, &QPushButton::clicked, this, &MainWindow::btnDatevClick);
+    connect(m_btnDruck, &QPushButton::clicked, this, &MainWindow::btnDruckClick);
+    connect(m_dm.ActionDruck, &QAction::triggered, this, &MainWindow::btnDruckClick);
     connect(m_btnClose, &QPushButton::clicked, m_dm.ActionEnde, &QAction::trigger);
     connect(m_btnEingang, &QPushButton::clicked, this, [this] { run([this] { m_session->btnEingangClick(); }); });
     connect(m_btnAusgang, &QPushButton::clicked, this, [this] { run([this] { m_session->btnAusgangClick(); }); });
@@ -400,6 +404,19 @@ void MainWindow::btnOpenDBClick()
 void MainWindow::btnDatevClick()
 {
     run([this] { m_session->btnDatevClick(); });
+}
+
+// The journal over every row of the grid, in the preview window until the user closes it.
+void MainWindow::btnDruckClick()
+{
+    run([this] {
+        JournalLayout layout = JournalReport::loadLayout();
+        const auto document
+            = JournalReport::prepare(std::move(layout.layout), m_session->table(), m_session->settings().EA_Kennung);
+        TFormDruckVorschau preview(document.get(), &m_dm.store(), this);
+        preview.setStatusText(layout.status);
+        preview.exec();
+    });
 }
 
 void MainWindow::btnCloseClick()

@@ -83,6 +83,7 @@ private:
     void run(const std::function<void()> &command);
     void btnOpenDBClick();
     void btnDatevClick();
+    void btnDruckClick();
     void btnCloseClick();
     void ActionOptionenExecute();
     void ActionInfoExecute();
