@@ -1,7 +1,9 @@
 #include "TestMain.h"
 
+#include "source/BtrMessages.h"
 #include "source/KalmoraFileDefs.h"
 #include "source/KalmoraRecords.h"
+#include "support/RecordingFeedback.h"
 
 #include <QDir>
 #include <cstring>
@@ -44,6 +46,8 @@ private slots:
     void addressKey_data();
     void addressKey();
     void pathKey();
+    void statusMessagesExplain_data();
+    void statusMessagesExplain();
 };
 
 void TestKalmoraRecords::invoiceFieldsReadFromTheirOffsets()
@@ -262,6 +266,32 @@ void TestKalmoraRecords::pathKey()
     QVERIFY(!KalmoraPathKey(QStringLiteral("Łódź"), KalmoraFile::REA));
     QVERIFY(KalmoraPathKey(QString(241, u'x'), KalmoraFile::FKT));
     QVERIFY(!KalmoraPathKey(QString(242, u'x'), KalmoraFile::FKT));
+}
+
+// The statuses an office worker meets get a plain explanation below number and file.
+void TestKalmoraRecords::statusMessagesExplain_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("explanation");
+    QTest::newRow("6") << 6 << QStringLiteral("Der Datendatei fehlt ein Schlüssel");
+    QTest::newRow("11") << 11 << QStringLiteral("Der Dateiname ist leer");
+    QTest::newRow("18") << 18 << QStringLiteral("Der Datenträger ist voll");
+    QTest::newRow("43") << 43 << QStringLiteral("inzwischen gelöscht");
+    QTest::newRow("46") << 46 << QStringLiteral("ihr Ordner ist schreibgeschützt");
+    QTest::newRow("85") << 85 << QStringLiteral("ein anderes Programm (etwa Kalmora) gerade darin schreibt");
+}
+
+void TestKalmoraRecords::statusMessagesExplain()
+{
+    QFETCH(int, status);
+    QFETCH(QString, explanation);
+    RecordingFeedback feedback;
+    ShowBtrErrorDlg(feedback, std::int16_t(status), QStringLiteral("KL_REA_1.DAT"));
+    QCOMPARE(feedback.infos.size(), 1);
+    const QString text = feedback.infos[0];
+    QVERIFY2(
+        text.startsWith(QStringLiteral("Btrieve-Fehler: %1\n\nDatei: KL_REA_1.DAT\n\n").arg(status)), qPrintable(text));
+    QVERIFY2(text.contains(explanation), qPrintable(text));
 }
 
 BELEXA_TEST_MAIN(TestKalmoraRecords)
