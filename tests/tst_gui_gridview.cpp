@@ -89,6 +89,7 @@ private slots:
     void headerClickSortsTable();
     void footerShowsValuesOfLastRecompute();
     void footerCellsFollowColumns();
+    void footerValuesStayInTheirCells();
     void selectionColourWinsOverTintAndFlagColour();
     void firstStartLayout();
     void columnLayoutRoundTrip();
@@ -167,6 +168,7 @@ void TestGridView::headerClickSortsTable()
     const int x = header->sectionViewportPosition(colReaNetto) + header->sectionSize(colReaNetto) / 2;
     QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(x, header->height() / 2));
     QCOMPARE(header->sortIndicatorSection(), int(colReaNetto));
+    QVERIFY(header->isSortIndicatorShown());
     // The first click sorts ascending, by value: 1000,00 after 200,00.
     QCOMPARE(header->sortIndicatorOrder(), Qt::AscendingOrder);
     const QStringList expected {"30,00", "200,00", "1000,00"};
@@ -182,6 +184,12 @@ void TestGridView::headerClickSortsTable()
     QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(x, header->height() / 2));
     QCOMPARE(header->sortIndicatorOrder(), Qt::DescendingOrder);
     QCOMPARE(table.cellText(colReaNetto, 0), QStringLiteral("1000,00"));
+
+    // A reload keeps both the order and the header's mark of it.
+    fill(table, {{"R3", "5,00", "0"}, {"R4", "70,00", "0"}});
+    QCOMPARE(shownNumbers(grid), QStringList({"R4", "R3"}));
+    QCOMPARE(header->sortIndicatorSection(), int(colReaNetto));
+    QCOMPARE(header->sortIndicatorOrder(), Qt::DescendingOrder);
 }
 
 void TestGridView::footerShowsValuesOfLastRecompute()
@@ -201,6 +209,33 @@ void TestGridView::footerShowsValuesOfLastRecompute()
     QCOMPARE(footer->cellText(colReaBrutto), QStringLiteral("1.001.234,75"));
     QCOMPARE(footer->cellText(colReaSteuerWert), QStringLiteral("0,00"));
     QVERIFY(footer->cellText(colReaKundeName).isEmpty());
+}
+
+void TestGridView::footerValuesStayInTheirCells()
+{
+    InvoiceTable table;
+    InvoiceGridView grid(table);
+    grid.resize(1600, 400);
+    grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&grid));
+    fill(table, {{"R0", "123456789,00", "0"}, {"R1", "876543210,99", "0"}});
+    table.recomputeFooter();
+    InvoiceFooterBar *footer = grid.footer();
+    QHeaderView *header = grid.header();
+    // A sum wider than its column widens the column; a column without a footer keeps its width.
+    for (const int column : {colReaNetto, colReaBrutto})
+        QVERIFY(header->sectionSize(column) >= footer->neededWidth(column));
+    QVERIFY(footer->neededWidth(colReaNetto) > 80);
+    QCOMPARE(header->sectionSize(colReaSteuerProzent), 80);
+
+    // Narrowed by the user, the value is cut inside its cell; the empty cell beside it stays empty.
+    header->resizeSection(colReaBrutto, 40);
+    const QImage image = footer->grab().toImage();
+    const QRect neighbour = footer->cellRect(colReaSteuerProzent).adjusted(1, 2, -2, -1);
+    const QColor background = image.pixelColor(neighbour.topLeft());
+    for (int y = neighbour.top(); y <= neighbour.bottom(); ++y)
+        for (int x = neighbour.left(); x <= neighbour.right(); ++x)
+            QCOMPARE(image.pixelColor(x, y), background);
 }
 
 void TestGridView::footerCellsFollowColumns()

@@ -96,6 +96,7 @@ private slots:
     void commandSignalsUpdateButtons();
     void pickerChangeByTheUserSavesThePeriod();
     void failedCommandShowsItsMessage();
+    void gridAndStatusBarSayWhatIsShown();
     void endeClosesWindow();
     void releaseAllAsksWithNeinAsDefault();
     void layoutRoundTrip();
@@ -380,6 +381,69 @@ void TestMainWindow::failedCommandShowsItsMessage()
     });
     dm.ActionExport->trigger();
     QCOMPARE(shown, QStringLiteral("Bitte zuerst die Rechnungen öffnen."));
+}
+
+namespace {
+// Records the text of a label each time it is painted.
+class PaintedTexts : public QObject {
+public:
+    explicit PaintedTexts(QLabel *label) { label->installEventFilter(this); }
+    QStringList texts;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            texts.append(static_cast<QLabel *>(watched)->text());
+        return false;
+    }
+};
+
+void acceptNextMessageBox(QObject *context)
+{
+    // The command may let events through before its box opens: wait for the box itself.
+    auto *timer = new QTimer(context);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            box->accept();
+            timer->deleteLater();
+        }
+    });
+    timer->start(10);
+}
+} // namespace
+
+// Before the first load the grid says so; after it the status bar names the year and direction,
+// and while an export writes its panels read "Schreiben" on screen, not only in the label.
+void TestMainWindow::gridAndStatusBarSayWhatIsShown()
+{
+    QTemporaryDir root;
+    const QString data = root.filePath(QStringLiteral("data"));
+    const QString datev = root.filePath(QStringLiteral("datev"));
+    QVERIFY(QDir().mkpath(datev));
+    const QJsonArray invoices {
+        fixtureInvoice(QStringLiteral("A"), QStringLiteral("2020-06-10"), QStringLiteral("R-1"), 119)};
+    QCOMPARE(makeKalmoraData(data, QJsonObject {{QStringLiteral("invoices"), invoices}}), QString());
+    writeSettingsFile(QStringLiteral("[Programm]\r\nMasterPfad=%1\r\nExportPfad=%2\r\nProtPfad=%2\r\n"
+                                     "EA_Kennung=A\r\nJahr=2020\r\nMonat=6\r\n"
+                                     "StapelBeginn=01.06.2020\r\nStapelEnde=30.06.2020\r\n")
+                          .arg(data, datev));
+    DataModule dm;
+    MainWindow window(dm);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCOMPARE(window.gridRea()->emptyText(), QStringLiteral("Noch keine Rechnungen geladen"));
+    QCOMPARE(window.statusPanelText(4), QString());
+
+    dm.ActionOpen->trigger();
+    QCOMPARE(window.statusPanelText(4), QStringLiteral("Ausgänge ab 2020: 1 von 1 Rechnungen"));
+    QCOMPARE(window.gridRea()->emptyText(), QString());
+
+    PaintedTexts painted(child<QLabel>(window, "StatusPanel3"));
+    acceptNextMessageBox(this);
+    dm.ActionExport->trigger();
+    QVERIFY2(painted.texts.contains(QStringLiteral("Daten: Schreiben")), qPrintable(painted.texts.join(u'|')));
+    QCOMPARE(window.statusPanelText(3), QStringLiteral("Daten: Geschlossen"));
 }
 
 void TestMainWindow::endeClosesWindow()

@@ -163,6 +163,53 @@ private slots:
         QCOMPARE(table.cellText(colReaNetto, table.selectedRow()), QStringLiteral("3,00"));
     }
 
+    // Rows of a later load come in the order of the last sort, the selection follows its invoice.
+    void sortIsKeptAcrossLoads()
+    {
+        InvoiceTable table;
+        table.sortByColumn(colReaNetto, Qt::DescendingOrder);
+        for (int load = 0; load < 2; ++load) {
+            table.beginBulkUpdate();
+            table.clear();
+            addRow(table, QStringLiteral("200,00"), QString(), QStringLiteral("0"));
+            addRow(table, QStringLiteral("1000,00"), QString(), QStringLiteral("0"));
+            addRow(table, QStringLiteral("-5,00"), QString(), QStringLiteral("0"));
+            table.endBulkUpdate();
+            QCOMPARE(table.cellText(colReaNetto, 0), QStringLiteral("1000,00"));
+            QCOMPARE(table.cellText(colReaNetto, 2), QStringLiteral("-5,00"));
+        }
+        QCOMPARE(table.sortColumn(), int(colReaNetto));
+        QCOMPARE(table.sortOrder(), Qt::DescendingOrder);
+    }
+
+    // What the grid shows; the stored text, which export and copy read, stays as loaded.
+    void displayText_data()
+    {
+        QTest::addColumn<int>("column");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("padded invoice number")
+            << int(colReaRechnungNr) << QStringLiteral("R25-000104      ") << QStringLiteral("R25-000104");
+        QTest::newRow("leading blank kept")
+            << int(colReaADRKonto) << QStringLiteral(" 10010 ") << QStringLiteral(" 10010");
+        QTest::newRow("zero byte of a missing journal record") << int(colReaHerkunft) << QString(QChar(0)) << QString();
+        QTest::newRow("zero bytes after a text")
+            << int(colReaKundeNr) << QStringLiteral("10010\u0000\u0000  ") << QStringLiteral("10010");
+        QTest::newRow("memo lines side by side")
+            << int(colReaFktBetreff) << QStringLiteral("Wartung \r\nMärz\r\n") << QStringLiteral("Wartung  | März");
+    }
+    void displayText()
+    {
+        QFETCH(int, column);
+        QFETCH(QString, stored);
+        QFETCH(QString, shown);
+        InvoiceTable table;
+        const int row = table.addRow();
+        table.setCell(column, row, stored);
+        QCOMPARE(table.data(table.index(row, column), Qt::DisplayRole).toString(), shown);
+        QCOMPARE(table.cellText(column, row), stored);
+    }
+
     void colours_data()
     {
         QTest::addColumn<QString>("flag");

@@ -159,6 +159,43 @@ private slots:
         QCOMPARE(o.f.session->periodEnd(), QDate(2020, 6, 30));
     }
 
+    // The status bar names what is loaded; an empty grid says why it is empty.
+    void gridStatusTexts_data()
+    {
+        QTest::addColumn<QDate>("begin");
+        QTest::addColumn<QDate>("end");
+        QTest::addColumn<QString>("emptyText");
+        QTest::newRow("rows shown") << QDate(2020, 12, 1) << QDate(2020, 12, 31) << QString();
+        QTest::newRow("empty period") << QDate(2021, 3, 1) << QDate(2021, 3, 31)
+                                      << QStringLiteral("Keine Rechnungen vom 01.03.2021 bis 31.03.2021");
+        QTest::newRow("begin after end") << QDate(2021, 4, 1) << QDate(2021, 3, 31)
+                                         << QStringLiteral("Beginn liegt nach dem Ende");
+        QTest::newRow("before the loaded year")
+            << QDate(2019, 6, 1) << QDate(2019, 6, 30)
+            << QStringLiteral(
+                   "Keine Rechnungen vom 01.06.2019 bis 30.06.2019 (geladen sind die Rechnungen ab 01.01.2020)");
+    }
+    void gridStatusTexts()
+    {
+        QFETCH(QDate, begin);
+        QFETCH(QDate, end);
+        QFETCH(QString, emptyText);
+        SessionFixture f(periodFixture());
+        QCOMPARE(f.session->emptyGridText(), QStringLiteral("Noch keine Rechnungen geladen"));
+        QCOMPARE(f.session->gridStatusText(), QString());
+        f.settings.Jahr = 2020;
+        f.settings.EA_Kennung = 'A';
+        QVERIFY(f.session->btnOpenDBClick());
+        QSignalSpy changed(f.session.get(), &Session::gridStatusChanged);
+        f.session->setPeriod(begin, end);
+        f.session->ActionBtnFilterExecute();
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(f.session->emptyGridText(), emptyText);
+        const QString loaded = QStringLiteral("Ausgänge ab 2020: ");
+        QCOMPARE(f.session->gridStatusText(),
+            loaded + (emptyText.isEmpty() ? QStringLiteral("1 von 5 Rechnungen") : emptyText));
+    }
+
     void directionButtonsReloadAndSave()
     {
         Opened o(2020, 1);

@@ -110,6 +110,38 @@ void Session::ActionBtnFilterExecute()
     }
     m_table.notifyVisibilityChanged();
     m_table.recomputeFooter();
+    emit gridStatusChanged();
+}
+
+QString Session::emptyGridText() const
+{
+    if (!m_loaded)
+        return QStringLiteral("Noch keine Rechnungen geladen");
+    if (m_table.footer().visibleCount > 0)
+        return {};
+    if (!m_periodBegin.isValid() || !m_periodEnd.isValid())
+        return QStringLiteral("Kein Zeitraum gewählt");
+    if (m_periodBegin > m_periodEnd)
+        return QStringLiteral("Beginn liegt nach dem Ende");
+    QString text = QStringLiteral("Keine Rechnungen vom %1 bis %2")
+                       .arg(Regional::dateToText(m_periodBegin), Regional::dateToText(m_periodEnd));
+    // Invoices before the loaded year are not in the grid at all, whatever Kalmora holds.
+    const QDate loadedFrom(m_loadedYear, 1, 1);
+    if (m_periodBegin < loadedFrom)
+        text += QStringLiteral(" (geladen sind die Rechnungen ab %1)").arg(Regional::dateToText(loadedFrom));
+    return text;
+}
+
+QString Session::gridStatusText() const
+{
+    if (!m_loaded)
+        return {};
+    const QString loaded = (m_loadedDirection == 'E' ? QStringLiteral("Eingänge") : QStringLiteral("Ausgänge"))
+        + QStringLiteral(" ab ") + QString::number(m_loadedYear) + QStringLiteral(": ");
+    const int shown = m_table.footer().visibleCount;
+    if (shown == 0)
+        return loaded + emptyGridText();
+    return loaded + QStringLiteral("%1 von %2 Rechnungen").arg(shown).arg(m_table.rows());
 }
 
 QDate Session::referenceDate() const

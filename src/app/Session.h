@@ -55,6 +55,11 @@ public:
     QDate periodEnd() const { return m_periodEnd; }
     void setPeriod(const QDate &begin, const QDate &end);
 
+    // The grid's state in words. The status bar: the loaded direction and year with the number of
+    // rows shown ("Ausgänge ab 2025: 12 von 340 Rechnungen"). An empty grid: why it is empty.
+    QString gridStatusText() const;
+    QString emptyGridText() const;
+
     // "Rechnungen öffnen": returns true when the files were opened and the year loaded.
     bool btnOpenDBClick();
     void LoadReaJahr(int year, char direction);
@@ -130,6 +135,8 @@ signals:
     void periodChanged(const QDate &begin, const QDate &end);
     void directionChanged(char direction);
     void buttonsEnabledChanged(bool enabled);
+    // After every load and filter run: gridStatusText and emptyGridText may read otherwise.
+    void gridStatusChanged();
 
 private:
     IniStore &m_store;
@@ -151,5 +158,8 @@ private:
     int m_invalidDateInvoices = 0;
     int m_undatedInvoices = 0;
     std::int16_t m_flagStatus = 0; // the failure of the last flag write-back, 0 when it was written
+    bool m_loaded = false; // a year was loaded, maybe in part
+    int m_loadedYear = 0;
+    char m_loadedDirection = 'A';
     std::function<QDateTime()> m_clock;
 };

@@ -148,6 +148,10 @@ void Session::LoadReaJahr(int year, char direction)
     }
     m_table.endBulkUpdate();
     m_table.recomputeFooter();
+    m_loaded = true;
+    m_loadedYear = year;
+    m_loadedDirection = direction;
+    emit gridStatusChanged();
     m_feedback.progressSetPosition(maximum);
     m_protocol->Flush();
 }

@@ -69,6 +69,8 @@ void InvoiceTable::endBulkUpdate()
 {
     if (!m_bulk)
         return;
+    if (m_sortColumn >= 0 && rows() > 1)
+        m_selectedRow = reorderRows(sortedOrder(m_sortColumn, m_sortOrder));
     m_bulk = false;
     endResetModel();
 }
@@ -192,6 +194,25 @@ QDate InvoiceTable::cellDate(int column, int row) const
     return date;
 }
 
+QString InvoiceTable::displayText(int column, int row) const
+{
+    QString text = cellText(column, row);
+    // A field of a record that was not found holds zero bytes; they would show as boxes.
+    text.remove(QChar(0));
+    if (column == colReaFktBetreff) {
+        // The memo cell shows its lines side by side in the single-line row.
+        text.replace(QLatin1String("\r\n"), QLatin1String(" | "));
+        if (text.endsWith(QLatin1String(" | ")))
+            text.chop(3);
+    }
+    // Blanks at the end would make the view elide a text that fits.
+    qsizetype end = text.size();
+    while (end > 0 && text.at(end - 1).isSpace())
+        --end;
+    text.truncate(end);
+    return text;
+}
+
 void InvoiceTable::setSelectedRow(int row)
 {
     if (row < -1 || row >= rows())
@@ -231,10 +252,8 @@ struct SortKey {
 };
 } // namespace
 
-void InvoiceTable::sortByColumn(int column, Qt::SortOrder order)
+std::vector<int> InvoiceTable::sortedOrder(int column, Qt::SortOrder order) const
 {
-    if (column < 0 || column >= InvoiceColumnCount || rows() < 2)
-        return;
     const ValueKind kind = invoiceColumns()[size_t(column)].kind;
     std::vector<SortKey> keys(m_rows.size());
     for (int row = 0; row < rows(); ++row) {
@@ -256,10 +275,10 @@ void InvoiceTable::sortByColumn(int column, Qt::SortOrder order)
         default: key.valid = true; key.text = text;
         }
     }
-    std::vector<int> order_(m_rows.size());
-    std::iota(order_.begin(), order_.end(), 0);
+    std::vector<int> sorted(m_rows.size());
+    std::iota(sorted.begin(), sorted.end(), 0);
     const bool textual = kind == ValueKind::Text || kind == ValueKind::Direction || kind == ValueKind::Flag;
-    std::stable_sort(order_.begin(), order_.end(), [&](int a, int b) {
+    std::stable_sort(sorted.begin(), sorted.end(), [&](int a, int b) {
         const SortKey &ka = keys[size_t(order == Qt::AscendingOrder ? a : b)];
         const SortKey &kb = keys[size_t(order == Qt::AscendingOrder ? b : a)];
         if (ka.valid != kb.valid)
@@ -268,22 +287,39 @@ void InvoiceTable::sortByColumn(int column, Qt::SortOrder order)
             return QString::localeAwareCompare(ka.text, kb.text) < 0;
         return ka.number < kb.number;
     });
-    emit layoutAboutToBeChanged();
-    const int selected = m_selectedRow;
+    return sorted;
+}
+
+int InvoiceTable::reorderRows(const std::vector<int> &order)
+{
     std::vector<Row> sorted;
     sorted.reserve(m_rows.size());
     int newSelected = -1;
-    for (size_t i = 0; i < order_.size(); ++i) {
-        if (order_[i] == selected)
+    for (size_t i = 0; i < order.size(); ++i) {
+        if (order[i] == m_selectedRow)
             newSelected = int(i);
-        sorted.push_back(std::move(m_rows[size_t(order_[i])]));
+        sorted.push_back(std::move(m_rows[size_t(order[i])]));
     }
     m_rows = std::move(sorted);
+    return newSelected;
+}
+
+void InvoiceTable::sortByColumn(int column, Qt::SortOrder order)
+{
+    if (column < 0 || column >= InvoiceColumnCount)
+        return;
+    m_sortColumn = column;
+    m_sortOrder = order;
+    if (rows() < 2 || m_bulk)
+        return;
+    const std::vector<int> sorted = sortedOrder(column, order);
+    emit layoutAboutToBeChanged();
+    const int newSelected = reorderRows(sorted);
     const QModelIndexList oldPersistent = persistentIndexList();
     QModelIndexList newPersistent;
-    std::vector<int> newIndexOf(order_.size());
-    for (size_t i = 0; i < order_.size(); ++i)
-        newIndexOf[size_t(order_[i])] = int(i);
+    std::vector<int> newIndexOf(sorted.size());
+    for (size_t i = 0; i < sorted.size(); ++i)
+        newIndexOf[size_t(sorted[i])] = int(i);
     for (const QModelIndex &idx : oldPersistent)
         newPersistent.append(index(newIndexOf[size_t(idx.row())], idx.column()));
     changePersistentIndexList(oldPersistent, newPersistent);
@@ -328,16 +364,7 @@ QVariant InvoiceTable::data(const QModelIndex &index, int role) const
     const int column = index.column();
     const int row = index.row();
     switch (role) {
-    case Qt::DisplayRole:
-        if (column == colReaFktBetreff) {
-            // The memo cell shows its lines side by side in the single-line row.
-            QString text = cellText(column, row);
-            text.replace(QLatin1String("\r\n"), QLatin1String(" | "));
-            if (text.endsWith(QLatin1String(" | ")))
-                text.chop(3);
-            return text;
-        }
-        return cellText(column, row);
+    case Qt::DisplayRole: return displayText(column, row);
     case Qt::ToolTipRole: return column == colReaFktBetreff ? QVariant(cellText(column, row).trimmed()) : QVariant();
     case Qt::TextAlignmentRole:
         return invoiceColumns()[size_t(column)].rightAligned ? int(Qt::AlignRight | Qt::AlignVCenter)

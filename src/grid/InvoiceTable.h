@@ -80,6 +80,9 @@ public:
     qint64 cellInteger(int column, int row) const;
     double cellNumber(int column, int row) const;
     QDate cellDate(int column, int row) const; // empty text: 30.12.1899
+    // What the grid shows of a cell: without the blanks that pad fixed-length fields at the end
+    // and without zero bytes, the memo's lines side by side.
+    QString displayText(int column, int row) const;
 
     // Visibility and selection
     bool rowVisible(int row) const { return m_rows.at(size_t(row)).visible; }
@@ -93,7 +96,10 @@ public:
     const InvoiceFooter &footer() const { return m_footer; }
 
     // Sorting by the column's value kind; rows are physically reordered (their index changes).
+    // The sort is kept: the rows of every later load come in the same order.
     void sortByColumn(int column, Qt::SortOrder order);
+    int sortColumn() const { return m_sortColumn; } // -1: the order of loading
+    Qt::SortOrder sortOrder() const { return m_sortOrder; }
 
     // Colour rules of the drawing hooks.
     static QColor rowBackground(int row);
@@ -118,9 +124,14 @@ private:
         bool visible = true;
     };
     const Row &rowAt(int row) const;
+    std::vector<int> sortedOrder(int column, Qt::SortOrder order) const;
+    // Rows in the given order of old indexes; returns the new index of the selected row.
+    int reorderRows(const std::vector<int> &order);
 
     std::vector<Row> m_rows;
     int m_selectedRow = -1;
     bool m_bulk = false;
+    int m_sortColumn = -1;
+    Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
     InvoiceFooter m_footer;
 };

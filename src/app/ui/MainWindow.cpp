@@ -200,6 +200,12 @@ void MainWindow::designStatusBar(QWidget *pnlMain)
         m_statusPanels[size_t(panel - 1)] = label;
     }
 
+    m_gridStatus = new QLabel(m_statusBar);
+    m_gridStatus->setObjectName(QStringLiteral("StatusPanel4"));
+    m_gridStatus->setFrameShape(QFrame::StyledPanel);
+    m_gridStatus->setFrameShadow(QFrame::Sunken);
+    m_statusBar->addWidget(m_gridStatus, 1);
+
     // Designed in the bottom row; FormCreate moves it into panel 0.
     m_progress = new QProgressBar(this);
     m_progress->setObjectName(QStringLiteral("ProgressBar1"));
@@ -339,6 +345,8 @@ void MainWindow::connectCommands()
     connect(&session, &Session::periodChanged, this, &MainWindow::setPickers);
     connect(&session, &Session::directionChanged, this, &MainWindow::setDirectionCaption);
     connect(&session, &Session::buttonsEnabledChanged, this, &MainWindow::setCommandButtonsEnabled);
+    connect(&session, &Session::gridStatusChanged, this, &MainWindow::showGridStatus);
+    showGridStatus();
     connect(m_pickerBeginn, &QDateEdit::dateChanged, this, &MainWindow::DateTimePickerChange);
     connect(m_pickerEnde, &QDateEdit::dateChanged, this, &MainWindow::DateTimePickerChange);
 
@@ -477,6 +485,14 @@ void MainWindow::setCommandButtonsEnabled(bool enabled)
         button->setEnabled(enabled);
 }
 
+void MainWindow::showGridStatus()
+{
+    const QString text = m_session->gridStatusText();
+    m_gridStatus->setText(text);
+    m_gridStatus->setToolTip(text); // the panel may be narrower than the reason
+    m_grid->setEmptyText(m_session->emptyGridText());
+}
+
 // ---- Closing ------------------------------------------------------------------------------
 
 void MainWindow::closeEvent(QCloseEvent *event)
@@ -589,13 +605,18 @@ void MainWindow::repaint()
 
 void MainWindow::setStatusPanel(int panel, const QString &text)
 {
-    if (panel >= 1 && panel <= 3)
-        m_statusPanels[size_t(panel - 1)]->setText(text);
+    if (panel < 1 || panel > 3)
+        return;
+    QLabel *label = m_statusPanels[size_t(panel - 1)];
+    label->setText(text);
+    // An export runs without returning to the event loop: painted now, "Schreiben" is on screen
+    // while the files are written, whether or not the progress bar happens to repaint meanwhile.
+    label->repaint();
 }
 
 QString MainWindow::statusPanelText(int panel) const
 {
     if (panel >= 1 && panel <= 3)
         return m_statusPanels[size_t(panel - 1)]->text();
-    return {};
+    return panel == 4 ? m_gridStatus->text() : QString();
 }

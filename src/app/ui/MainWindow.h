@@ -44,6 +44,7 @@ public:
     QMenu *popupMenu() const { return m_popup; }
     // The column chooser, created once the window has been shown; none after the window closed.
     TFormFieldChooser *fieldChooser() const { return m_fieldChooser; }
+    // Panels 1 to 3 as designed; panel 4 names the loaded year and direction.
     QString statusPanelText(int panel) const;
 
     // "Zellen kopieren": the visible rows in the visible columns as tab-separated text on the
@@ -92,6 +93,7 @@ private:
     void setPickers(const QDate &begin, const QDate &end);
     void setDirectionCaption(char direction);
     void setCommandButtonsEnabled(bool enabled);
+    void showGridStatus();
     void placeKontenList();
     void keepMinimumWindowSize();
 
@@ -105,6 +107,7 @@ private:
     QWidget *m_progressPanel = nullptr;
     QProgressBar *m_progress = nullptr;
     std::array<QLabel *, 3> m_statusPanels {};
+    QLabel *m_gridStatus = nullptr; // the stretching panel after the designed four
     QListWidget *m_lbKonten = nullptr;
     QPushButton *m_btnEingang = nullptr;
     QPushButton *m_btnAusgang = nullptr;

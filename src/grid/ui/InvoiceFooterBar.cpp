@@ -6,7 +6,6 @@
 #include <QScrollBar>
 #include <QTableView>
 #include <QToolTip>
-#include <vector>
 
 #include "grid/InvoiceTable.h"
 #include "settings/Regional.h"
@@ -16,6 +15,7 @@ namespace {
 const QString CountSign = QStringLiteral("#");
 const QString SumSign = QString(QChar(0x03A3));
 constexpr int CellPadding = 3;
+constexpr int SignGap = 4;
 } // namespace
 
 InvoiceFooterBar::InvoiceFooterBar(InvoiceTable &table, QTableView &view, QWidget *parent)
@@ -55,6 +55,7 @@ void InvoiceFooterBar::takeFooter()
         m_texts[size_t(column)] = text;
     }
     update();
+    emit valuesChanged();
 }
 
 QRect InvoiceFooterBar::viewportSpan() const
@@ -96,60 +97,66 @@ bool InvoiceFooterBar::event(QEvent *event)
     return QWidget::event(event);
 }
 
+QFont InvoiceFooterBar::signFont() const
+{
+    QFont sign = font();
+    sign.setBold(false);
+    return sign;
+}
+
+QString InvoiceFooterBar::signOf(int column)
+{
+    return column == colReaRechnungNr ? CountSign : SumSign;
+}
+
+int InvoiceFooterBar::neededWidth(int column) const
+{
+    const QString &text = m_texts.at(size_t(column));
+    if (text.isEmpty())
+        return 0;
+    // One pixel more than the rounded advance: the elision measures the unrounded width.
+    return 2 * CellPadding + QFontMetrics(signFont()).horizontalAdvance(signOf(column)) + SignGap
+        + QFontMetrics(font()).horizontalAdvance(text) + 1;
+}
+
 void InvoiceFooterBar::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.fillRect(rect(), palette().button());
-    const QRect span = viewportSpan();
-    painter.setClipRect(span);
+    painter.setClipRect(viewportSpan());
     const QColor line = palette().color(QPalette::Mid);
-    QFont signFont = font();
-    signFont.setBold(false);
-    signFont.setPointSizeF(font().pointSizeF() * 0.8);
-    const QFontMetrics metrics(font());
-    const QFontMetrics signMetrics(signFont);
-
-    struct Cell {
-        int column;
-        QRect rect;
-    };
-    std::vector<Cell> cells;
     const QHeaderView *header = m_view.horizontalHeader();
     for (int visual = 0; visual < header->count(); ++visual) {
         const int column = header->logicalIndex(visual);
         const QRect cell = cellRect(column);
         if (cell.isEmpty())
             continue;
-        cells.push_back({column, cell});
         painter.setPen(line);
         painter.drawLine(cell.topRight(), cell.bottomRight());
-    }
-
-    for (size_t i = 0; i < cells.size(); ++i) {
-        const QString &text = m_texts[size_t(cells[i].column)];
-        if (text.isEmpty())
-            continue;
-        QRect area = cells[i].rect.adjusted(CellPadding, 0, -CellPadding, 0);
-        const int needed = metrics.horizontalAdvance(text);
-        // A value wider than its column takes in empty footer cells at its left rather than
-        // losing its leading digits.
-        for (size_t j = i; area.width() < needed && j > 0 && m_texts[size_t(cells[j - 1].column)].isEmpty(); --j)
-            area.setLeft(cells[j - 1].rect.left() + CellPadding);
-        if (area.left() < cells[i].rect.left())
-            painter.fillRect(area.adjusted(0, 1, 0, 0), palette().button());
-        const QString &sign = cells[i].column == colReaRechnungNr ? CountSign : SumSign;
-        if (area.width() >= needed + signMetrics.horizontalAdvance(sign) + CellPadding) {
-            painter.setPen(palette().color(QPalette::Disabled, QPalette::WindowText));
-            painter.setFont(signFont);
-            painter.drawText(area, Qt::AlignLeft | Qt::AlignVCenter, sign);
+        if (!m_texts[size_t(column)].isEmpty()) {
+            // Each value stays inside its own cell: a neighbour's cell is never painted over.
+            painter.save();
+            painter.setClipRect(cell.intersected(viewportSpan()));
+            paintCell(painter, column, cell.adjusted(CellPadding, 0, -CellPadding, 0));
+            painter.restore();
         }
-        painter.setPen(palette().color(QPalette::WindowText));
-        painter.setFont(font());
-        // Still too narrow: cut visibly at the end (the tool tip has the whole value).
-        painter.drawText(
-            area, Qt::AlignRight | Qt::AlignVCenter, metrics.elidedText(text, Qt::ElideRight, area.width()));
     }
     painter.setClipping(false);
     painter.setPen(line);
     painter.drawLine(rect().topLeft(), rect().topRight());
+}
+
+void InvoiceFooterBar::paintCell(QPainter &painter, int column, const QRect &area) const
+{
+    const QString &text = m_texts[size_t(column)];
+    const QString sign = signOf(column);
+    painter.setPen(palette().color(QPalette::WindowText));
+    painter.setFont(signFont());
+    painter.drawText(area, Qt::AlignLeft | Qt::AlignVCenter, sign);
+    const int signWidth = QFontMetrics(signFont()).horizontalAdvance(sign) + SignGap;
+    const QRect valueArea = area.adjusted(signWidth, 0, 0, 0);
+    // Too narrow (the user made it so): cut visibly at the end; the tool tip has the whole value.
+    painter.setFont(font());
+    painter.drawText(valueArea, Qt::AlignRight | Qt::AlignVCenter,
+        QFontMetrics(font()).elidedText(text, Qt::ElideRight, valueArea.width()));
 }

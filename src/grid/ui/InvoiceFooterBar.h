@@ -9,6 +9,7 @@
 #include "grid/InvoiceColumns.h"
 
 class InvoiceTable;
+class QPainter;
 class QTableView;
 
 class InvoiceFooterBar : public QWidget {
@@ -27,6 +28,12 @@ public:
 
     // Column whose footer cell lies at x (this widget's coordinates), or -1.
     int columnAt(int x) const;
+    // Width the column needs to show its footer sign and value whole; 0 without a footer value.
+    int neededWidth(int column) const;
+
+signals:
+    // The values were recomputed.
+    void valuesChanged();
 
 protected:
     bool event(QEvent *event) override;
@@ -35,6 +42,9 @@ protected:
 private:
     void takeFooter();
     QRect viewportSpan() const;
+    QFont signFont() const;
+    static QString signOf(int column);
+    void paintCell(QPainter &painter, int column, const QRect &area) const;
 
     InvoiceTable &m_table;
     QTableView &m_view;

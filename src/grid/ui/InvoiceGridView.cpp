@@ -1,6 +1,7 @@
 #include "grid/ui/InvoiceGridView.h"
 
 #include <QMenu>
+#include <QPainter>
 #include <QScrollBar>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -14,6 +15,25 @@
 #include "grid/ui/RowIndicatorHeader.h"
 #include "grid/ui/VisibleRowsProxy.h"
 
+// The rows' area, with a line of text in its middle while it shows no row.
+class InvoiceTableView : public QTableView {
+public:
+    using QTableView::QTableView;
+
+    QString emptyText;
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        QTableView::paintEvent(event);
+        if (emptyText.isEmpty() || (model() && model()->rowCount() > 0))
+            return;
+        QPainter painter(viewport());
+        painter.setPen(palette().color(QPalette::PlaceholderText));
+        painter.drawText(viewport()->rect().adjusted(8, 8, -8, -8), Qt::AlignCenter | Qt::TextWordWrap, emptyText);
+    }
+};
+
 InvoiceGridView::InvoiceGridView(InvoiceTable &table, QWidget *parent)
     : QWidget(parent)
     , m_table(table)
@@ -23,6 +43,7 @@ InvoiceGridView::InvoiceGridView(InvoiceTable &table, QWidget *parent)
     m_footer = new InvoiceFooterBar(table, *m_view, this);
     QFont footerFont = uiFont(8.0, true);
     m_footer->setFont(footerFont);
+    connect(m_footer, &InvoiceFooterBar::valuesChanged, this, &InvoiceGridView::fitFooterColumns);
 
     // The view's own horizontal scroll bar would sit between rows and footer; this one sits below.
     m_hScroll = new QScrollBar(Qt::Horizontal, this);
@@ -49,7 +70,7 @@ InvoiceGridView::~InvoiceGridView()
 
 void InvoiceGridView::buildView()
 {
-    m_view = new QTableView(this);
+    m_view = new InvoiceTableView(this);
     m_view->setObjectName(QStringLiteral("gridRea"));
     m_view->setFont(uiFont());
     m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -75,6 +96,8 @@ void InvoiceGridView::buildView()
 
     m_view->setModel(m_proxy);
     m_header->setSortIndicator(-1, Qt::AscendingOrder);
+    // The view hides the sort mark of a header it does not sort itself; the table sorts here.
+    m_header->setSortIndicatorShown(true);
 
     connect(m_header, &QHeaderView::sectionResized, this, [this](int column, int, int newSize) {
         if (newSize > 0)
@@ -98,6 +121,34 @@ void InvoiceGridView::buildView()
         if (m_contextMenu)
             m_contextMenu->popup(m_view->viewport()->mapToGlobal(pos));
     });
+}
+
+void InvoiceGridView::fitFooterColumns()
+{
+    // A sum is money: a column too narrow for it grows rather than hide digits.
+    for (const int column : {colReaRechnungNr, colReaNetto, colReaSteuerWert, colReaBrutto}) {
+        const int needed = m_footer->neededWidth(column);
+        if (!m_header->isSectionHidden(column) && m_header->sectionSize(column) < needed)
+            m_header->resizeSection(column, needed);
+    }
+}
+
+QTableView *InvoiceGridView::view() const
+{
+    return m_view;
+}
+
+void InvoiceGridView::setEmptyText(const QString &text)
+{
+    if (m_view->emptyText == text)
+        return;
+    m_view->emptyText = text;
+    m_view->viewport()->update();
+}
+
+QString InvoiceGridView::emptyText() const
+{
+    return m_view->emptyText;
 }
 
 void InvoiceGridView::syncHorizontalScrollBar()

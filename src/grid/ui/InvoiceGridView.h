@@ -14,6 +14,7 @@ class InvoiceTable;
 class QMenu;
 class QScrollBar;
 class QTableView;
+class InvoiceTableView;
 class RowIndicatorHeader;
 class VisibleRowsProxy;
 
@@ -35,13 +36,16 @@ public:
     ~InvoiceGridView() override;
 
     InvoiceTable &table() const { return m_table; }
-    QTableView *view() const { return m_view; }
+    QTableView *view() const;
     InvoiceHeaderView *header() const { return m_header; }
     InvoiceFooterBar *footer() const { return m_footer; }
     VisibleRowsProxy *proxy() const { return m_proxy; }
 
     // The grid's context menu, shown on a right click into the rows.
     void setContextMenu(QMenu *menu) { m_contextMenu = menu; }
+    // Shown in the middle of the rows' area while no row is shown: why the grid is empty.
+    void setEmptyText(const QString &text);
+    QString emptyText() const;
 
     // Layout by column index; a hidden column keeps the width it had when it was shown.
     GridColumnLayouts columnLayouts() const;
@@ -54,10 +58,11 @@ private:
     void syncHorizontalScrollBar();
     void currentRowChanged(int proxyRow);
     void showSelectedRow();
+    void fitFooterColumns();
 
     InvoiceTable &m_table;
     VisibleRowsProxy *m_proxy = nullptr;
-    QTableView *m_view = nullptr;
+    InvoiceTableView *m_view = nullptr;
     InvoiceHeaderView *m_header = nullptr;
     RowIndicatorHeader *m_indicator = nullptr;
     InvoiceFooterBar *m_footer = nullptr;
