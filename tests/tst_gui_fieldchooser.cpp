@@ -54,12 +54,13 @@ void dropEntryOnHeader(const TFormFieldChooser &chooser, int entry, InvoiceGridV
     std::unique_ptr<QMimeData> mime(list->model()->mimeData({list->model()->index(entry, 0)}));
     QWidget *viewport = grid.header()->viewport();
     const QPoint pos(x, grid.header()->height() / 2);
-    QDragEnterEvent enter(pos, Qt::MoveAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
+    QDragEnterEvent enter(pos, Qt::CopyAction | Qt::MoveAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(viewport, &enter);
     QVERIFY(enter.isAccepted());
-    QDropEvent drop(QPointF(pos), Qt::MoveAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
+    QDropEvent drop(QPointF(pos), Qt::CopyAction | Qt::MoveAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(viewport, &drop);
     QVERIFY(drop.isAccepted());
+    QCOMPARE(drop.dropAction(), Qt::CopyAction);
 }
 
 const QStringList FirstStartBuch {QStringLiteral("IDJahrEingang"), QStringLiteral("Int0"),

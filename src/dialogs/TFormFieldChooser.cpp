@@ -30,7 +30,8 @@ FieldChooserList::FieldChooserList(QWidget *parent)
 {
     setDragEnabled(true);
     setDragDropMode(QAbstractItemView::DragOnly);
-    setDefaultDropAction(Qt::MoveAction);
+    // Copy: the list is rebuilt from the grid after a drop and must not remove the entry itself.
+    setDefaultDropAction(Qt::CopyAction);
     setSelectionMode(QAbstractItemView::SingleSelection);
 }
 
@@ -150,7 +151,7 @@ bool TFormFieldChooser::headerDragEvent(QEvent *event)
         auto *drag = static_cast<QDragMoveEvent *>(event);
         if (columnOf(drag->mimeData()) < 0)
             return false;
-        drag->setDropAction(Qt::MoveAction);
+        drag->setDropAction(Qt::CopyAction);
         drag->accept();
         return true;
     }
@@ -164,7 +165,7 @@ bool TFormFieldChooser::headerDragEvent(QEvent *event)
         header->showSection(column);
         const int from = header->visualIndex(column);
         header->moveSection(from, from < target ? target - 1 : target);
-        drop->setDropAction(Qt::MoveAction);
+        drop->setDropAction(Qt::CopyAction);
         drop->accept();
         refresh();
         return true;
