@@ -33,20 +33,6 @@ std::unique_ptr<CliContext> openCliContext()
     return context;
 }
 
-bool takeOption(QStringList &args, const QString &name, QString &value, QString &error)
-{
-    const qsizetype at = args.indexOf(name);
-    if (at < 0)
-        return true;
-    if (at + 1 >= args.size()) {
-        error = QStringLiteral("Die Option %1 braucht einen Wert.").arg(name);
-        return false;
-    }
-    value = args.at(at + 1);
-    args.remove(at, 2);
-    return true;
-}
-
 std::unique_ptr<CliContext> openForPeriod(QStringList args, QString &error)
 {
     auto context = openCliContext();

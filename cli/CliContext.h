@@ -3,6 +3,7 @@
 #include <QStringList>
 #include <memory>
 
+#include "CliCommand.h"
 #include "app/Session.h"
 #include "app/UserFeedback.h"
 #include "settings/IniRecord.h"
@@ -33,6 +34,3 @@ std::unique_ptr<CliContext> openCliContext();
 // Applies the period and direction options and runs "Rechnungen öffnen" like the window does.
 // Returns nothing and sets error when an option is wrong or the files cannot be opened.
 std::unique_ptr<CliContext> openForPeriod(QStringList args, QString &error);
-
-// Takes "--name value" from args; returns false and an error text when the value is missing.
-bool takeOption(QStringList &args, const QString &name, QString &value, QString &error);

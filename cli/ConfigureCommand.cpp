@@ -72,8 +72,25 @@ int runConfigure(const QStringList &arguments)
     return 0;
 }
 
-const CliCommandRegistrar configureCommand("configure",
-    "configure [--data DIR] [--export DIR] [--protocol DIR] [--berater NR] [--mandant NR] "
-    "[--year J] [--month M | --from DATUM --to DATUM] [--direction E|A]",
-    runConfigure);
+CliUsage configureUsage()
+{
+    CliUsage usage {{}, QStringLiteral("Schreibt Verzeichnisse, Beraternummern und Zeitraum in die Einstellungsdatei"),
+        {
+            {QStringLiteral("--data"), QStringLiteral("VERZEICHNIS"),
+                QStringLiteral("Verzeichnis der Kalmora-Dateien")},
+            {QStringLiteral("--export"), QStringLiteral("VERZEICHNIS"),
+                QStringLiteral("Verzeichnis für Buchungsstapel und Adressdatei")},
+            {QStringLiteral("--protocol"), QStringLiteral("VERZEICHNIS"),
+                QStringLiteral("Verzeichnis für das Protokoll")},
+            {QStringLiteral("--berater"), QStringLiteral("NR"), QStringLiteral("Beraternummer")},
+            {QStringLiteral("--mandant"), QStringLiteral("NR"), QStringLiteral("Mandantennummer")},
+        },
+        QStringLiteral("Nur die angegebenen Werte werden geändert; das Fenster und die anderen Befehle\n"
+                       "arbeiten danach mit ihnen. Die Einstellungsdatei ist\n"
+                       "$XDG_CONFIG_HOME/BELEXA/BELEXA.INI (ohne XDG_CONFIG_HOME: ~/.config).")};
+    usage.options += periodOptions();
+    return usage;
+}
+
+const CliCommandRegistrar configureCommand("configure", configureUsage(), runConfigure);
 } // namespace

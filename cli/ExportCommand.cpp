@@ -3,6 +3,7 @@
 
 #include "CliCommand.h"
 #include "CliContext.h"
+#include "PeriodOptions.h"
 #include "textfile/TxtFile.h"
 
 namespace {
@@ -26,6 +27,10 @@ int runExport(const QStringList &arguments)
     return 0;
 }
 
-const CliCommandRegistrar exportCommand(
-    "export", "export [--year J] [--month M | --from DATUM --to DATUM] [--direction E|A]", runExport);
+const CliCommandRegistrar exportCommand("export",
+    {{}, QStringLiteral("Öffnet die Rechnungen des Zeitraums und schreibt den DATEV-Export"), periodOptions(),
+        QStringLiteral("Exportiert wird jede gezeigte Rechnung, die noch nicht exportiert ist; sie wird in\n"
+                       "Kalmoras Rechnungsdatei als exportiert markiert.\n")
+            + periodOptionNotes()},
+    runExport);
 } // namespace

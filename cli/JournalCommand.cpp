@@ -4,6 +4,7 @@
 
 #include "CliCommand.h"
 #include "CliContext.h"
+#include "PeriodOptions.h"
 #include "report/JournalReport.h"
 #include "report/ReportPainter.h"
 
@@ -40,6 +41,20 @@ int runJournal(const QStringList &arguments)
     return 0;
 }
 
-const CliCommandRegistrar journalCommand(
-    "journal", "journal --pdf DATEI [--layout DATEI] [--year J] [--direction E|A]", runJournal, CliNeeds::Drawing);
+CliUsage journalUsage()
+{
+    CliUsage usage {{}, QStringLiteral("Schreibt das Rechnungsbuch des Zeitraums als PDF-Datei"),
+        {
+            {QStringLiteral("--pdf"), QStringLiteral("DATEI"), QStringLiteral("die PDF-Datei, die geschrieben wird"),
+                true},
+            {QStringLiteral("--layout"), QStringLiteral("DATEI"),
+                QStringLiteral("Layout des Rechnungsbuchs (Vorgabe: Report_Rechnungsbuch.fr3 im aktuellen Verzeichnis, "
+                               "sonst das mitgelieferte)")},
+        },
+        periodOptionNotes()};
+    usage.options += periodOptions();
+    return usage;
+}
+
+const CliCommandRegistrar journalCommand("journal", journalUsage(), runJournal, CliNeeds::Drawing);
 } // namespace

@@ -3,6 +3,7 @@
 
 #include "CliCommand.h"
 #include "CliContext.h"
+#include "PeriodOptions.h"
 
 namespace {
 // Control characters inside cells (the subject's line breaks, zero fillers) are escaped so that
@@ -49,6 +50,8 @@ int runList(const QStringList &arguments)
     return 0;
 }
 
-const CliCommandRegistrar listCommand(
-    "list", "list [--year J] [--direction E|A] [--month M | --from DATUM --to DATUM]", runList);
+const CliCommandRegistrar listCommand("list",
+    {{}, QStringLiteral("Gibt die Rechnungen, die das Fenster zeigen würde, TAB-getrennt aus"), periodOptions(),
+        QStringLiteral("Die erste Zeile nennt die Spalten.\n") + periodOptionNotes()},
+    runList);
 } // namespace

@@ -1,4 +1,4 @@
-// belexa-cli make-data DIR --json FILE
+// belexa-cli make-data DIR --json FILE: Kalmora data files from a JSON description.
 #include <QTextStream>
 
 #include "CliCommand.h"
@@ -6,26 +6,25 @@
 
 namespace {
 
-int makeData(const QStringList &args)
+int makeData(const QStringList &arguments)
 {
-    QString dir;
-    QString json;
-    for (qsizetype i = 0; i < args.size(); ++i) {
-        if (args[i] == QLatin1String("--json") && i + 1 < args.size())
-            json = args[++i];
-        else if (dir.isEmpty() && !args[i].startsWith(QLatin1String("--")))
-            dir = args[i];
-        else
-            return cliFail(QStringLiteral("Unbekanntes Argument \"%1\". Aufruf: belexa-cli make-data DIR --json DATEI")
-                               .arg(args[i]));
-    }
-    if (dir.isEmpty() || json.isEmpty())
-        return cliFail(QStringLiteral("Aufruf: belexa-cli make-data DIR --json DATEI"));
+    QStringList args = arguments;
+    QString json, error;
+    if (!takeOption(args, QStringLiteral("--json"), json, error))
+        return cliFail(error);
+    if (args.size() != 1 || args.first().startsWith(QLatin1String("--")) || json.isEmpty())
+        return cliFail(QStringLiteral("Aufruf: belexa-cli make-data VERZEICHNIS --json DATEI"));
+    const QString dir = args.first();
     MakeKalmoraData(dir, json);
     QTextStream(stdout) << QStringLiteral("Kalmora-Dateien in %1 angelegt.").arg(dir) << Qt::endl;
     return 0;
 }
 
-const CliCommandRegistrar registrar("make-data", "make-data DIR --json DATEI", makeData);
+const CliCommandRegistrar registrar("make-data",
+    {QStringLiteral("VERZEICHNIS"), QStringLiteral("Legt Kalmora-Dateien nach einer JSON-Beschreibung an"),
+        {{QStringLiteral("--json"), QStringLiteral("DATEI"),
+            QStringLiteral("Beschreibung der Rechnungen, Journalsätze, Dokumente und Adressen"), true}},
+        QStringLiteral("Das Format der JSON-Datei beschreibt docs/make-data.md.")},
+    makeData);
 
 } // namespace

@@ -8,9 +8,6 @@
 
 namespace {
 
-const QString Usage
-    = QStringLiteral("Aufruf: belexa-cli make-demo DIR [--invoices N] [--year JAHR] [--seed S] [--direction E|A]");
-
 bool readNumber(const QString &text, qint64 low, qint64 high, qint64 &value)
 {
     bool ok = false;
@@ -18,45 +15,46 @@ bool readNumber(const QString &text, qint64 low, qint64 high, qint64 &value)
     return ok && value >= low && value <= high;
 }
 
-int makeDemo(const QStringList &args)
+int makeDemo(const QStringList &arguments)
 {
-    QString dir;
+    QStringList args = arguments;
+    QString invoices, year, seed, direction, error;
+    if (!takeOption(args, QStringLiteral("--invoices"), invoices, error)
+        || !takeOption(args, QStringLiteral("--year"), year, error)
+        || !takeOption(args, QStringLiteral("--seed"), seed, error)
+        || !takeOption(args, QStringLiteral("--direction"), direction, error))
+        return cliFail(error);
     DemoOptions options;
     options.year = QDate::currentDate().year();
-    for (qsizetype i = 0; i < args.size(); ++i) {
-        const QString &arg = args[i];
-        const bool hasValue = i + 1 < args.size();
-        qint64 value = 0;
-        if (arg == QLatin1String("--invoices") && hasValue) {
-            if (!readNumber(args[++i], 1, DemoMaxInvoices, value))
-                return cliFail(QStringLiteral("--invoices: eine Zahl von 1 bis %1 erwartet, nicht \"%2\".")
-                                   .arg(DemoMaxInvoices)
-                                   .arg(args[i]));
-            options.invoices = int(value);
-        } else if (arg == QLatin1String("--year") && hasValue) {
-            if (!readNumber(args[++i], 1900, 9998, value))
-                return cliFail(
-                    QStringLiteral("--year: ein Jahr von 1900 bis 9998 erwartet, nicht \"%1\".").arg(args[i]));
-            options.year = int(value);
-        } else if (arg == QLatin1String("--seed") && hasValue) {
-            bool ok = false;
-            options.seed = args[++i].toULongLong(&ok);
-            if (!ok)
-                return cliFail(
-                    QStringLiteral("--seed: eine nicht negative ganze Zahl erwartet, nicht \"%1\".").arg(args[i]));
-        } else if (arg == QLatin1String("--direction") && hasValue) {
-            const QString direction = args[++i].toUpper();
-            if (direction != QLatin1String("E") && direction != QLatin1String("A"))
-                return cliFail(QStringLiteral("--direction: E oder A erwartet, nicht \"%1\".").arg(args[i]));
-            options.direction = char(direction.at(0).unicode());
-        } else if (dir.isEmpty() && !arg.startsWith(QLatin1String("--"))) {
-            dir = arg;
-        } else {
-            return cliFail(QStringLiteral("Unbekanntes Argument \"%1\". %2").arg(arg, Usage));
-        }
+    qint64 value = 0;
+    if (!invoices.isEmpty()) {
+        if (!readNumber(invoices, 1, DemoMaxInvoices, value))
+            return cliFail(QStringLiteral("--invoices: eine Zahl von 1 bis %1 erwartet, nicht \"%2\".")
+                               .arg(DemoMaxInvoices)
+                               .arg(invoices));
+        options.invoices = int(value);
     }
-    if (dir.isEmpty())
-        return cliFail(Usage);
+    if (!year.isEmpty()) {
+        if (!readNumber(year, 1900, 9998, value))
+            return cliFail(QStringLiteral("--year: ein Jahr von 1900 bis 9998 erwartet, nicht \"%1\".").arg(year));
+        options.year = int(value);
+    }
+    if (!seed.isEmpty()) {
+        bool ok = false;
+        options.seed = seed.toULongLong(&ok);
+        if (!ok)
+            return cliFail(QStringLiteral("--seed: eine nicht negative ganze Zahl erwartet, nicht \"%1\".").arg(seed));
+    }
+    if (!direction.isEmpty()) {
+        const QString upper = direction.toUpper();
+        if (upper != QLatin1String("E") && upper != QLatin1String("A"))
+            return cliFail(QStringLiteral("--direction: E oder A erwartet, nicht \"%1\".").arg(direction));
+        options.direction = char(upper.at(0).unicode());
+    }
+    if (args.size() != 1 || args.first().startsWith(QLatin1String("--")))
+        return cliFail(QStringLiteral(
+            "Aufruf: belexa-cli make-demo VERZEICHNIS [OPTIONEN] (Optionen: belexa-cli make-demo --help)"));
+    const QString dir = args.first();
     QElapsedTimer timer;
     timer.start();
     const DemoSummary summary = MakeDemoData(dir, options);
@@ -72,7 +70,21 @@ int makeDemo(const QStringList &args)
     return 0;
 }
 
-const CliCommandRegistrar registrar(
-    "make-demo", "make-demo DIR [--invoices N] [--year JAHR] [--seed S] [--direction E|A]", makeDemo);
+const CliCommandRegistrar registrar("make-demo",
+    {QStringLiteral("VERZEICHNIS"), QStringLiteral("Legt wirklichkeitsnahe Demodaten an"),
+        {
+            {QStringLiteral("--invoices"), QStringLiteral("N"),
+                QStringLiteral("Anzahl der Rechnungen, 1 bis %1 (Vorgabe: %2)")
+                    .arg(DemoMaxInvoices)
+                    .arg(DemoOptions {}.invoices)},
+            {QStringLiteral("--year"), QStringLiteral("JAHR"),
+                QStringLiteral("Rechnungen über dieses und das folgende Jahr verteilt (Vorgabe: das laufende)")},
+            {QStringLiteral("--seed"), QStringLiteral("S"),
+                QStringLiteral("Startwert des Zufallsgenerators: gleiche Angaben, gleiche Daten (Vorgabe: %1)")
+                    .arg(DemoOptions {}.seed)},
+            {QStringLiteral("--direction"), QStringLiteral("E|A"),
+                QStringLiteral("nur Eingangs- (E) oder Ausgangsrechnungen (A); Vorgabe: beide, 60 % Ausgang")},
+        }},
+    makeDemo);
 
 } // namespace

@@ -11,6 +11,26 @@ QDate parseDateOption(const QString &text)
 }
 } // namespace
 
+QList<CliOption> periodOptions()
+{
+    return {
+        {QStringLiteral("--year"), QStringLiteral("JAHR"),
+            QStringLiteral("Jahr, ab dessen 1. Januar die Rechnungen geladen werden; allein: das ganze Jahr")},
+        {QStringLiteral("--month"), QStringLiteral("M"), QStringLiteral("Monat 1 bis 12 dieses Jahres als Zeitraum")},
+        {QStringLiteral("--from"), QStringLiteral("DATUM"),
+            QStringLiteral("erster Tag des Zeitraums, TT.MM.JJJJ oder JJJJ-MM-TT (mit --to)")},
+        {QStringLiteral("--to"), QStringLiteral("DATUM"), QStringLiteral("letzter Tag des Zeitraums (mit --from)")},
+        {QStringLiteral("--direction"), QStringLiteral("E|A"),
+            QStringLiteral("E: Eingangsrechnungen, A: Ausgangsrechnungen")},
+    };
+}
+
+QString periodOptionNotes()
+{
+    return QStringLiteral("Ohne Jahr, Zeitraum oder Richtung gilt, was in der Einstellungsdatei steht\n"
+                          "(die Wahl im Fenster oder ein früheres \"belexa-cli configure\").");
+}
+
 QString applyPeriodOptions(Session &session, QStringList &args)
 {
     QString year, month, from, to, direction, error;

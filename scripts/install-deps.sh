@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages Belexa needs to build, test and show its window.
+# Installs the Debian 12 packages Belexa needs to build, test, package and show its window, and
+# the packages named as arguments (tools of a single script).
 set -euo pipefail
 packages=(build-essential cmake qt6-base-dev qt6-base-dev-tools libgl1-mesa-dev libsqlite3-dev
-          xvfb xauth fonts-dejavu-core)
+          xvfb xauth fonts-dejavu-core dpkg-dev file "$@")
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

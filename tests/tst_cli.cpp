@@ -107,6 +107,79 @@ private slots:
         QVERIFY2(r.err.contains(message), qPrintable(r.err));
         QCOMPARE(readAll(settings), before);
     }
+
+    void helpVersionAndUnknownCommands_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<bool>("onStdout");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("overview") << QStringList {QStringLiteral("--help")} << 0 << true
+                                  << QStringLiteral("Aufruf: belexa-cli BEFEHL [OPTIONEN]");
+        QTest::newRow("-h") << QStringList {QStringLiteral("-h")} << 0 << true << QStringLiteral("Befehle:\n");
+        QTest::newRow("version") << QStringList {QStringLiteral("--version")} << 0 << true
+                                 << QStringLiteral("belexa-cli " BELEXA_VERSION "\n");
+        // Help wins over the options around it: nothing is exported.
+        QTest::newRow("export help") << QStringList {QStringLiteral("export"), QStringLiteral("--year"),
+            QStringLiteral("2020"), QStringLiteral("--help")}
+                                     << 0 << true << QStringLiteral("Aufruf: belexa-cli export [--year JAHR]");
+        QTest::newRow("required option") << QStringList {QStringLiteral("make-data"), QStringLiteral("-h")} << 0 << true
+                                         << QStringLiteral("belexa-cli make-data VERZEICHNIS --json DATEI\n");
+        QTest::newRow("no command") << QStringList {} << 2 << false << QStringLiteral("Befehle:\n");
+        QTest::newRow("unknown command") << QStringList {QStringLiteral("exprot")} << 2 << false
+                                         << QStringLiteral("unbekannter Befehl \"exprot\"");
+    }
+    void helpVersionAndUnknownCommands()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(int, exitCode);
+        QFETCH(bool, onStdout);
+        QFETCH(QString, expected);
+        const Result r = run(args);
+        QCOMPARE(r.exitCode, exitCode);
+        const QString &text = onStdout ? r.out : r.err;
+        QVERIFY2(text.contains(expected), qPrintable(r.out + r.err));
+    }
+
+    // Every command the overview lists has a help, and every option its help names is one the
+    // command reads: given without its value, the command asks for the value.
+    void everyHelpedOptionIsParsed()
+    {
+        const Result overview = run({QStringLiteral("--help")});
+        const QString block
+            = overview.out.section(QStringLiteral("Befehle:\n"), 1).section(QStringLiteral("\n\n"), 0, 0);
+        QStringList commandNames;
+        for (const QString &line : block.split(u'\n', Qt::SkipEmptyParts))
+            commandNames << line.trimmed().section(u' ', 0, 0);
+        QVERIFY(commandNames.contains(QStringLiteral("export")) && commandNames.contains(QStringLiteral("make-demo")));
+        const QRegularExpression optionLine(QStringLiteral("^  (--[a-z-]+) ([A-ZÄÖÜ|]+)  "));
+        int options = 0;
+        for (const QString &command : commandNames) {
+            const Result help = run({command, QStringLiteral("--help")});
+            QCOMPARE(help.exitCode, 0);
+            QVERIFY2(help.out.startsWith(QStringLiteral("Aufruf: belexa-cli ") + command), qPrintable(help.out));
+            QStringList named, required;
+            for (const QString &line : help.out.split(u'\n')) {
+                const QRegularExpressionMatch option = optionLine.match(line);
+                if (option.hasMatch())
+                    (line.endsWith(QStringLiteral("(Pflicht)")) ? required : named) << option.captured(1);
+            }
+            // The option under test goes last and without its value; the others a command
+            // requires come first, with a value.
+            for (const QString &probed : named + required) {
+                ++options;
+                QStringList args {command};
+                for (const QString &other : required)
+                    if (other != probed)
+                        args << other << m_root.filePath(QStringLiteral("probe"));
+                const Result r = run(args << probed);
+                QCOMPARE(r.exitCode, 1);
+                QVERIFY2(r.err.contains(QStringLiteral("Die Option %1 braucht einen Wert.").arg(probed)),
+                    qPrintable(command + u' ' + r.err));
+            }
+        }
+        QVERIFY(options >= 10); // guards the parsing of the help above
+    }
 };
 
 BELEXA_TEST_MAIN(TestCli)

@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QIcon>
 
 #include "app/ui/DataModule.h"
 #include "app/ui/MainWindow.h"
@@ -6,6 +7,9 @@
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    // Lets the desktop match the window to the installed menu entry and its icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("belexa"));
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("belexa")));
     // The data module holds the settings storage, which the main window's creation reads.
     DataModule dmMain;
     int result = 0;
