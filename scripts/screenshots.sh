@@ -19,7 +19,7 @@ rm -rf "$work"
 mkdir -p "$work/datev" "$work/protokoll" "$work/config" "$images"
 export XDG_CONFIG_HOME="$work/config" LC_ALL=de_DE.UTF-8
 cli=build/cli/belexa-cli
-"$cli" make-demo "$work/daten" --invoices 400 --year 2025 --seed 7 >/dev/null
+"$cli" make-demo "$work/daten" --invoices 1200 --year 2025 --seed 7 >/dev/null
 "$cli" configure --data "$work/daten" --export "$work/datev" --protocol "$work/protokoll" \
   --berater 29098 --mandant 55003 --year 2025 --month 3 --direction A >/dev/null
 
@@ -27,11 +27,12 @@ build/src/belexa &
 app=$!
 trap 'kill "$app" 2>/dev/null || true' EXIT
 window=$(xdotool search --sync --onlyvisible --name "Kalmora - DATEV - Schnittstelle" | head -1)
-# Without a window manager the keyboard follows the pointer.
-xdotool mousemove --window "$window" 400 20
+# There is no window manager to hand the window the keyboard.
+xdotool windowfocus --sync "$window"
 shoot() { # NAME: the main window and whatever lies over it
   eval "$(xdotool getwindowgeometry --shell "$window")"
-  import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage -strip "$images/$1.png"
+  # 256 colours keep the pictures small without a visible change.
+  import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage +dither -colors 256 -strip "PNG8:$images/$1.png"
 }
 waitForWindows() { # N: until N windows with the main window's caption are shown
   for _ in $(seq 100); do
@@ -45,6 +46,9 @@ waitForWindows() { # N: until N windows with the main window's caption are shown
 # "Bearbeiten" > "Rechnungen Öffnen"
 xdotool key alt+b r
 sleep 2
+# A click on the third row takes the focus from the date picker to the grid.
+xdotool mousemove --window "$window" 300 90 click 1
+sleep 0.5
 shoot hauptfenster
 # "Bearbeiten" > "DATEV Export": its closing message lies over the window
 xdotool key alt+b d
