@@ -11,7 +11,7 @@ foreach(size 48 256)
 endforeach()
 
 # The default journal layout, shipped beside the program's other data.
-set(BELEXA_JOURNAL_LAYOUT ${CMAKE_SOURCE_DIR}/reports/Report_Rechnungsbuch.fr3)
+set(BELEXA_JOURNAL_LAYOUT ${CMAKE_SOURCE_DIR}/layouts/Report_Rechnungsbuch.fr3)
 if(EXISTS ${BELEXA_JOURNAL_LAYOUT})
   install(FILES ${BELEXA_JOURNAL_LAYOUT} DESTINATION ${CMAKE_INSTALL_DATADIR}/belexa)
 endif()
