@@ -7,6 +7,9 @@
 
 using CliHandler = std::function<int(const QStringList &args)>;
 
+// Commands that draw (the journal's PDF) run with a GUI application on the offscreen platform.
+enum class CliNeeds { Text, Drawing };
+
 struct CliOption {
     QString name; // "--year"
     QString value; // what follows the option, "JAHR"
@@ -20,9 +23,6 @@ struct CliUsage {
     QList<CliOption> options;
     QString notes; // further German text under the options, may be empty
 };
-
-// Commands that draw (the journal's PDF) run with a GUI application on the offscreen platform.
-enum class CliNeeds { Text, Drawing };
 
 struct CliCommandRegistrar {
     CliCommandRegistrar(const char *name, CliUsage usage, CliHandler handler, CliNeeds needs = CliNeeds::Text);

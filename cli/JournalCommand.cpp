@@ -41,22 +41,20 @@ int runJournal(const QStringList &arguments)
     return 0;
 }
 
-QList<CliOption> journalOptions()
+CliUsage journalUsage()
 {
-    QList<CliOption> options {
-        {QStringLiteral("--pdf"), QStringLiteral("DATEI"),
-            QStringLiteral("PDF-Datei, in die das Rechnungsbuch geschrieben wird"), true},
-        {QStringLiteral("--layout"), QStringLiteral("DATEI"),
-            QStringLiteral("Layoutdatei; sonst \"Report_Rechnungsbuch.fr3\" im Arbeitsverzeichnis, fehlt auch die: das "
-                           "mitgelieferte Layout")},
-    };
-    return options + periodOptions();
+    CliUsage usage {{}, QStringLiteral("Schreibt das Rechnungsbuch des Zeitraums als PDF-Datei"),
+        {
+            {QStringLiteral("--pdf"), QStringLiteral("DATEI"), QStringLiteral("die PDF-Datei, die geschrieben wird"),
+                true},
+            {QStringLiteral("--layout"), QStringLiteral("DATEI"),
+                QStringLiteral("Layout des Rechnungsbuchs (Vorgabe: Report_Rechnungsbuch.fr3 im aktuellen Verzeichnis, "
+                               "sonst das mitgelieferte)")},
+        },
+        periodOptionNotes()};
+    usage.options += periodOptions();
+    return usage;
 }
 
-const CliCommandRegistrar journalCommand("journal",
-    {{}, QStringLiteral("Druckt das Rechnungsbuch der geladenen Rechnungen in eine PDF-Datei"), journalOptions(),
-        QStringLiteral("Das Rechnungsbuch enthält alle Rechnungen des geladenen Jahres und der Richtung,\n"
-                       "auch die außerhalb des Zeitraums.\n")
-            + periodOptionNotes()},
-    runJournal, CliNeeds::Drawing);
+const CliCommandRegistrar journalCommand("journal", journalUsage(), runJournal, CliNeeds::Drawing);
 } // namespace

@@ -142,11 +142,6 @@ int main(int argc, char **argv)
         return 0;
     }
     running = &it->second;
-    // An option given last without its value fails alike for every command, before any work.
-    for (const CliOption &option : it->second.usage.options) {
-        if (!args.isEmpty() && args.last() == option.name)
-            return cliFail(QStringLiteral("Die Option %1 braucht einen Wert.").arg(option.name));
-    }
     try {
         return it->second.handler(args);
     } catch (const std::exception &e) {

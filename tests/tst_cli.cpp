@@ -158,14 +158,23 @@ private slots:
             const Result help = run({command, QStringLiteral("--help")});
             QCOMPARE(help.exitCode, 0);
             QVERIFY2(help.out.startsWith(QStringLiteral("Aufruf: belexa-cli ") + command), qPrintable(help.out));
+            QStringList named, required;
             for (const QString &line : help.out.split(u'\n')) {
                 const QRegularExpressionMatch option = optionLine.match(line);
-                if (!option.hasMatch())
-                    continue;
+                if (option.hasMatch())
+                    (line.endsWith(QStringLiteral("(Pflicht)")) ? required : named) << option.captured(1);
+            }
+            // The option under test goes last and without its value; the others a command
+            // requires come first, with a value.
+            for (const QString &probed : named + required) {
                 ++options;
-                const Result r = run({command, option.captured(1)});
+                QStringList args {command};
+                for (const QString &other : required)
+                    if (other != probed)
+                        args << other << m_root.filePath(QStringLiteral("probe"));
+                const Result r = run(args << probed);
                 QCOMPARE(r.exitCode, 1);
-                QVERIFY2(r.err.contains(QStringLiteral("Die Option %1 braucht einen Wert.").arg(option.captured(1))),
+                QVERIFY2(r.err.contains(QStringLiteral("Die Option %1 braucht einen Wert.").arg(probed)),
                     qPrintable(command + u' ' + r.err));
             }
         }
