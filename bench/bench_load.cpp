@@ -79,6 +79,7 @@ ChildFigures measureChild(const QString &dataDir, const QString &workDir, char d
 
 struct FloorFigures {
     double seconds = 0;
+    double cpu = 0;
     int rows = 0;
     int journal = 0;
     int documents = 0;
@@ -154,6 +155,7 @@ FloorFigures sqlFloor(const QString &dataDir, char direction, bool hashRows)
     };
     QElapsedTimer timer;
     timer.start();
+    const double cpuStart = cpuSeconds();
     while (sqlite3_step(statement) == SQLITE_ROW) {
         take(0, &rea, sizeof rea);
         figures.journal += take(1, &jou, sizeof jou);
@@ -165,6 +167,7 @@ FloorFigures sqlFloor(const QString &dataDir, char direction, bool hashRows)
             rows.add(position, rea, jou, fkt, adr);
     }
     figures.seconds = seconds(timer);
+    figures.cpu = cpuSeconds() - cpuStart;
     if (hashRows)
         figures.hash = rows.hex();
     sqlite3_finalize(statement);
@@ -229,6 +232,7 @@ struct SizeFigures {
     int rows = 0;
     double open = 0;
     double load = 0;
+    double loadCpu = 0;
     double engine = 0;
     int engineRows = 0;
     double filterFirst = 0;
@@ -258,8 +262,11 @@ SizeFigures measure(const QString &root, int size, char direction)
         // Later loads run on warm files, as the floor below does.
         for (int i = 0; i < 3; ++i) {
             timer.restart();
+            const double cpuStart = cpuSeconds();
             s.session->LoadReaJahr(DemoYear, direction);
+            const double cpu = cpuSeconds() - cpuStart;
             f.load = i == 0 ? seconds(timer) : std::min(f.load, seconds(timer));
+            f.loadCpu = i == 0 ? cpu : std::min(f.loadCpu, cpu);
         }
         f.rows = s.session->table().rows();
         f.tableHash = tableHash(s.session->table());
@@ -278,14 +285,17 @@ SizeFigures measure(const QString &root, int size, char direction)
     f.floor.hash = sqlFloor(dataDir, direction, true).hash;
     int hashedRows = 0;
     engineOnly(dataDir, direction, hashedRows, &f.engineHash);
+    double floorCpu = 0;
     for (int i = 0; i < 3; ++i) {
         const FloorFigures floor = sqlFloor(dataDir, direction, false);
+        floorCpu = i == 0 ? floor.cpu : std::min(floorCpu, floor.cpu);
         if (i == 0 || floor.seconds < f.floor.seconds)
             f.floor = FloorFigures {
-                floor.seconds, floor.rows, floor.journal, floor.documents, floor.addresses, f.floor.hash};
+                floor.seconds, 0, floor.rows, floor.journal, floor.documents, floor.addresses, f.floor.hash};
         const double engine = engineOnly(dataDir, direction, f.engineRows);
         f.engine = i == 0 ? engine : std::min(f.engine, engine);
     }
+    f.floor.cpu = floorCpu;
     f.child = measureChild(dataDir, work.filePath(QStringLiteral("child")), direction);
     return f;
 }
@@ -293,10 +303,11 @@ SizeFigures measure(const QString &root, int size, char direction)
 void printRow(const SizeFigures &f, double baseRate)
 {
     const double perRowUs = f.load / f.rows * 1e6;
-    std::printf("%8d %8d %8.3f %8.3f %9.0f %8.3f %6.2fx %9.3f %6.2fx %7.1f %7.2f %10.1f %8.1f %8.1f %8.1f\n", f.size,
-        f.rows, f.open, f.load, f.rows / f.load, f.floor.seconds, f.load / f.floor.seconds, f.engine,
-        f.engine / f.floor.seconds, perRowUs, baseRate > 0 ? perRowUs / baseRate : 1.0, f.filterMedian * 1e3,
-        f.child.rssBeforeKb / 1024.0, f.child.rssAfterKb / 1024.0, f.child.maxRssKb / 1024.0);
+    std::printf("%8d %8d %8.3f %8.3f %9.0f %8.3f %6.2fx %6.2fx %9.3f %6.2fx %7.1f %7.2f %10.1f %8.1f %8.1f %8.1f\n",
+        f.size, f.rows, f.open, f.load, f.rows / f.load, f.floor.seconds, f.load / f.floor.seconds,
+        f.loadCpu / f.floor.cpu, f.engine, f.engine / f.floor.seconds, perRowUs,
+        baseRate > 0 ? perRowUs / baseRate : 1.0, f.filterMedian * 1e3, f.child.rssBeforeKb / 1024.0,
+        f.child.rssAfterKb / 1024.0, f.child.maxRssKb / 1024.0);
 }
 
 } // namespace
@@ -330,14 +341,16 @@ int main(int argc, char **argv)
             f.tableHash.constData());
         std::fflush(stdout);
     }
-    std::printf("\n    size     rows  open[s]  load[s]   rows/s floor[s]  ratio engine[s] eng/fl  us/row  growth "
-                "filter[ms] rss0[MB] rss1[MB] peak[MB]\n");
+    std::printf(
+        "\n    size     rows  open[s]  load[s]   rows/s floor[s]  ratio    cpu engine[s] eng/fl  us/row  growth "
+        "filter[ms] rss0[MB] rss1[MB] peak[MB]\n");
     const double baseRate = all.empty() || all.front().rows == 0 ? 0 : all.front().load / all.front().rows * 1e6;
     for (const SizeFigures &f : all)
         printRow(f, baseRate);
     std::printf("\nopen = btnOpenDBClick (open, first load, filter); load = best of three further LoadReaJahr;\n"
-                "ratio = load/floor (floor: best of three); engine = the load's engine requests alone (best of\n"
-                "three), eng/fl = engine/floor; growth = us/row against the first size; filter = median of 5 runs;\n"
+                "ratio = load/floor (floor: best of three); cpu = the same ratio of CPU times (best of three each);\n"
+                "engine = the load's engine requests alone (best of three), eng/fl = engine/floor; growth = us/row "
+                "against the first size; filter = median of 5 runs;\n"
                 "rss0/rss1 = resident set of the child before/after its headless open, peak = its ru_maxrss.\n");
     return 0;
 }
