@@ -8,6 +8,7 @@
 //   --data keeps the demo data in DIR for later runs (default: a temporary folder).
 // Internal: bench_load --child DATADIR WORKDIR DIRECTION
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QFile>
 #include <algorithm>
 #include <cstring>
@@ -78,17 +79,36 @@ ChildFigures measureChild(const QString &dataDir, const QString &workDir, char d
 
 struct FloorFigures {
     double seconds = 0;
+    double cpu = 0;
     int rows = 0;
     int journal = 0;
     int documents = 0;
     int addresses = 0;
+    QByteArray hash; // of every row's position and four records
+};
+
+// What a row of the load reads: the position and the four records (all zero where a lookup
+// found nothing), hashed so the engine's rows and the floor's can be compared byte for byte.
+struct RowHash {
+    QCryptographicHash hash {QCryptographicHash::Sha256};
+    void add(std::uint32_t position, const TReaRecord &rea, const TJouRecord &jou, const TFktRecord &fkt,
+        const TAdrRecord &adr)
+    {
+        hash.addData(QByteArrayView(reinterpret_cast<const char *>(&position), sizeof position));
+        hash.addData(QByteArrayView(reinterpret_cast<const char *>(&rea), sizeof rea));
+        hash.addData(QByteArrayView(reinterpret_cast<const char *>(&jou), sizeof jou));
+        hash.addData(QByteArrayView(reinterpret_cast<const char *>(&fkt), sizeof fkt));
+        hash.addData(QByteArrayView(reinterpret_cast<const char *>(&adr), sizeof adr));
+    }
+    QByteArray hex() const { return hash.result().toHex().left(16); }
 };
 
 // One statement: every invoice of the direction from 1 January on in key 2 order, with the
 // journal, document and address record as loading finds them (key columns of the engine's files).
-FloorFigures sqlFloor(const QString &dataDir, char direction)
+FloorFigures sqlFloor(const QString &dataDir, char direction, bool hashRows)
 {
     FloorFigures figures;
+    RowHash rows;
     sqlite3 *db = nullptr;
     sqlite3_open(":memory:", &db);
     const char *files[][2]
@@ -100,7 +120,7 @@ FloorFigures sqlFloor(const QString &dataDir, char direction)
     }
     sqlite3_stmt *statement = nullptr;
     const int prepared = sqlite3_prepare_v2(db,
-        "SELECT r.data, j.data, f.data, a.data FROM rea.records AS r"
+        "SELECT r.data, j.data, f.data, a.data, r.pos FROM rea.records AS r"
         " LEFT JOIN jou.records AS j ON j.k3 = substr(r.data, 18, 10)"
         " LEFT JOIN fkt.records AS f ON f.k6 = substr(j.data, 15, 11)"
         " LEFT JOIN adr.records AS a"
@@ -123,7 +143,9 @@ FloorFigures sqlFloor(const QString &dataDir, char direction)
     static TJouRecord jou;
     static TFktRecord fkt;
     static TAdrRecord adr;
+    // As a request does: the record zeroed first, so a lookup without result leaves zeroes.
     const auto take = [&](int column, void *record, std::size_t size) {
+        std::memset(record, 0, size);
         const void *blob = sqlite3_column_blob(statement, column);
         const auto length = std::size_t(sqlite3_column_bytes(statement, column));
         if (blob == nullptr)
@@ -133,27 +155,37 @@ FloorFigures sqlFloor(const QString &dataDir, char direction)
     };
     QElapsedTimer timer;
     timer.start();
+    const double cpuStart = cpuSeconds();
     while (sqlite3_step(statement) == SQLITE_ROW) {
         take(0, &rea, sizeof rea);
         figures.journal += take(1, &jou, sizeof jou);
         figures.documents += take(2, &fkt, sizeof fkt);
         figures.addresses += take(3, &adr, sizeof adr);
+        const auto position = std::uint32_t(sqlite3_column_int64(statement, 4));
         ++figures.rows;
+        if (hashRows)
+            rows.add(position, rea, jou, fkt, adr);
     }
     figures.seconds = seconds(timer);
+    figures.cpu = cpuSeconds() - cpuStart;
+    if (hashRows)
+        figures.hash = rows.hex();
     sqlite3_finalize(statement);
     sqlite3_close(db);
     return figures;
 }
 
-// The requests of LoadReaJahr and appendInvoiceRow, in the same order, without the table.
-double engineOnly(const QString &dataDir, char direction, int &rows)
+// The requests of LoadReaJahr and appendInvoiceRow, in the same order, without the table, inside
+// the load's read transaction. With hashRows (an untimed run), the rows are hashed as the floor's.
+double engineOnly(const QString &dataDir, char direction, int &rows, QByteArray *hash = nullptr)
 {
     KalmoraDatabase db;
     if (db.OpenREA(dataDir) != 0 || db.OpenJOU(dataDir) != 0 || db.OpenADR(dataDir) != 0 || db.OpenFKT(dataDir) != 0)
         return 0;
+    RowHash rowHash;
     QElapsedTimer timer;
     timer.start();
+    const TReadTransaction reading;
     db.StatusRea();
     const TBtrDate key {1, 1, std::uint16_t(DemoYear)};
     rows = 0;
@@ -166,8 +198,27 @@ double engineOnly(const QString &dataDir, char direction, int &rows)
         db.GetEqualJOU(3, MakeJouKey(FixedText(db.REA.record.RechnungNr)));
         db.GetEqualFKT(6, MakeFktKey(QByteArrayView(db.JOU.record.Projekt, sizeof db.JOU.record.Projekt)));
         db.GetEqualADR(direction == 'A' ? 'D' : 'K', AdrAccountFromKundeNr(FixedText(db.REA.record.KundeNr)));
+        if (hash != nullptr)
+            rowHash.add(position, db.REA.record, db.JOU.record, db.FKT.record, db.ADR.record);
     }
+    if (hash != nullptr)
+        *hash = rowHash.hex();
     return seconds(timer);
+}
+
+// Every cell of the loaded table, so two builds' tables can be compared by one line of output.
+QByteArray tableHash(InvoiceTable &table)
+{
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    for (int row = 0; row < table.rows(); ++row) {
+        for (int column = 0; column < InvoiceColumnCount; ++column) {
+            const QByteArrayView cell = table.cellUtf8(column, row);
+            const auto size = std::uint32_t(cell.size());
+            hash.addData(QByteArrayView(reinterpret_cast<const char *>(&size), sizeof size));
+            hash.addData(cell);
+        }
+    }
+    return hash.result().toHex().left(16);
 }
 
 double median(std::vector<double> values)
@@ -181,12 +232,15 @@ struct SizeFigures {
     int rows = 0;
     double open = 0;
     double load = 0;
+    double loadCpu = 0;
     double engine = 0;
     int engineRows = 0;
     double filterFirst = 0;
     double filterMedian = 0;
     FloorFigures floor;
     ChildFigures child;
+    QByteArray engineHash;
+    QByteArray tableHash;
 };
 
 SizeFigures measure(const QString &root, int size, char direction)
@@ -208,10 +262,14 @@ SizeFigures measure(const QString &root, int size, char direction)
         // Later loads run on warm files, as the floor below does.
         for (int i = 0; i < 3; ++i) {
             timer.restart();
+            const double cpuStart = cpuSeconds();
             s.session->LoadReaJahr(DemoYear, direction);
+            const double cpu = cpuSeconds() - cpuStart;
             f.load = i == 0 ? seconds(timer) : std::min(f.load, seconds(timer));
+            f.loadCpu = i == 0 ? cpu : std::min(f.loadCpu, cpu);
         }
         f.rows = s.session->table().rows();
+        f.tableHash = tableHash(s.session->table());
         std::vector<double> filters;
         for (int i = 0; i < 5; ++i) {
             timer.restart();
@@ -223,13 +281,21 @@ SizeFigures measure(const QString &root, int size, char direction)
         if (s.feedback.messages > 0)
             std::fprintf(stderr, "  %d message(s) during the load\n", s.feedback.messages);
     }
+    // Untimed: the rows of both sides, byte for byte.
+    f.floor.hash = sqlFloor(dataDir, direction, true).hash;
+    int hashedRows = 0;
+    engineOnly(dataDir, direction, hashedRows, &f.engineHash);
+    double floorCpu = 0;
     for (int i = 0; i < 3; ++i) {
-        const FloorFigures floor = sqlFloor(dataDir, direction);
+        const FloorFigures floor = sqlFloor(dataDir, direction, false);
+        floorCpu = i == 0 ? floor.cpu : std::min(floorCpu, floor.cpu);
         if (i == 0 || floor.seconds < f.floor.seconds)
-            f.floor = floor;
+            f.floor = FloorFigures {
+                floor.seconds, 0, floor.rows, floor.journal, floor.documents, floor.addresses, f.floor.hash};
         const double engine = engineOnly(dataDir, direction, f.engineRows);
         f.engine = i == 0 ? engine : std::min(f.engine, engine);
     }
+    f.floor.cpu = floorCpu;
     f.child = measureChild(dataDir, work.filePath(QStringLiteral("child")), direction);
     return f;
 }
@@ -237,10 +303,11 @@ SizeFigures measure(const QString &root, int size, char direction)
 void printRow(const SizeFigures &f, double baseRate)
 {
     const double perRowUs = f.load / f.rows * 1e6;
-    std::printf("%8d %8d %8.3f %8.3f %9.0f %8.3f %6.2fx %9.3f %6.2fx %7.1f %7.2f %10.1f %8.1f %8.1f %8.1f\n", f.size,
-        f.rows, f.open, f.load, f.rows / f.load, f.floor.seconds, f.load / f.floor.seconds, f.engine,
-        f.engine / f.floor.seconds, perRowUs, baseRate > 0 ? perRowUs / baseRate : 1.0, f.filterMedian * 1e3,
-        f.child.rssBeforeKb / 1024.0, f.child.rssAfterKb / 1024.0, f.child.maxRssKb / 1024.0);
+    std::printf("%8d %8d %8.3f %8.3f %9.0f %8.3f %6.2fx %6.2fx %9.3f %6.2fx %7.1f %7.2f %10.1f %8.1f %8.1f %8.1f\n",
+        f.size, f.rows, f.open, f.load, f.rows / f.load, f.floor.seconds, f.load / f.floor.seconds,
+        f.loadCpu / f.floor.cpu, f.engine, f.engine / f.floor.seconds, perRowUs,
+        baseRate > 0 ? perRowUs / baseRate : 1.0, f.filterMedian * 1e3, f.child.rssBeforeKb / 1024.0,
+        f.child.rssAfterKb / 1024.0, f.child.maxRssKb / 1024.0);
 }
 
 } // namespace
@@ -269,16 +336,21 @@ int main(int argc, char **argv)
                     "first filter %.1f ms\n",
             f.size, f.rows, f.floor.rows, f.floor.journal, f.floor.documents, f.floor.addresses, f.engineRows,
             f.filterFirst * 1e3);
+        std::printf("     rows of engine %s, floor %s: %s; table %s\n", f.engineHash.constData(),
+            f.floor.hash.constData(), f.engineHash == f.floor.hash ? "identical" : "DIFFERENT",
+            f.tableHash.constData());
         std::fflush(stdout);
     }
-    std::printf("\n    size     rows  open[s]  load[s]   rows/s floor[s]  ratio engine[s] eng/fl  us/row  growth "
-                "filter[ms] rss0[MB] rss1[MB] peak[MB]\n");
+    std::printf(
+        "\n    size     rows  open[s]  load[s]   rows/s floor[s]  ratio    cpu engine[s] eng/fl  us/row  growth "
+        "filter[ms] rss0[MB] rss1[MB] peak[MB]\n");
     const double baseRate = all.empty() || all.front().rows == 0 ? 0 : all.front().load / all.front().rows * 1e6;
     for (const SizeFigures &f : all)
         printRow(f, baseRate);
     std::printf("\nopen = btnOpenDBClick (open, first load, filter); load = best of three further LoadReaJahr;\n"
-                "ratio = load/floor (floor: best of three); engine = the load's engine requests alone (best of\n"
-                "three), eng/fl = engine/floor; growth = us/row against the first size; filter = median of 5 runs;\n"
+                "ratio = load/floor (floor: best of three); cpu = the same ratio of CPU times (best of three each);\n"
+                "engine = the load's engine requests alone (best of three), eng/fl = engine/floor; growth = us/row "
+                "against the first size; filter = median of 5 runs;\n"
                 "rss0/rss1 = resident set of the child before/after its headless open, peak = its ru_maxrss.\n");
     return 0;
 }

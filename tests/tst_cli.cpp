@@ -2,6 +2,7 @@
 #include <QtTest>
 
 #include <QProcess>
+#include <optional>
 
 #include "KalmoraFixture.h"
 #include "TestMain.h"
@@ -75,6 +76,47 @@ private slots:
         const Result again = run({QStringLiteral("export"), QStringLiteral("--year"), QStringLiteral("2020"),
             QStringLiteral("--direction"), QStringLiteral("A")});
         QVERIFY(again.out.contains(QStringLiteral("Exportierte Rechnungen: 0\n")));
+    }
+
+    // The loaded table of 3 000 demo invoices, byte for byte as the loader gave it before the load
+    // read in one engine transaction with remembered addresses and table-driven code pages. The
+    // hashes change only with the demo maker (then take them from a build known to load right).
+    void listOfDemoDataStaysByteForByte_data()
+    {
+        QTest::addColumn<QString>("direction");
+        QTest::addColumn<QByteArray>("sha256");
+        QTest::newRow("A") << QStringLiteral("A")
+                           << QByteArray("1de08dae3613aede71681c24f1643fca4b8816a8adf90e40add364287b1c1b3a");
+        QTest::newRow("E") << QStringLiteral("E")
+                           << QByteArray("1c7cc8053703b3cfa6b1d42225f32b4ab3dcca11b1df4d4c4a6b850e1397780f");
+    }
+    void listOfDemoDataStaysByteForByte()
+    {
+        QFETCH(QString, direction);
+        QFETCH(QByteArray, sha256);
+        const QString demo = m_root.filePath(QStringLiteral("demo"));
+        QProcessEnvironment env = m_env;
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_root.filePath(QStringLiteral("demo-config")));
+        const auto cli = [&](const QStringList &args) {
+            QProcess process;
+            process.setProcessEnvironment(env);
+            process.start(QStringLiteral(BELEXA_CLI_PATH), args);
+            process.waitForFinished(120000);
+            const bool ok = process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+            return ok ? std::optional(process.readAllStandardOutput()) : std::nullopt;
+        };
+        if (!QFileInfo::exists(demo)) {
+            QVERIFY(cli({QStringLiteral("make-demo"), demo, QStringLiteral("--invoices"), QStringLiteral("3000"),
+                QStringLiteral("--year"), QStringLiteral("2024"), QStringLiteral("--seed"), QStringLiteral("7")}));
+            QVERIFY(cli({QStringLiteral("configure"), QStringLiteral("--data"), demo, QStringLiteral("--export"),
+                m_root.path(), QStringLiteral("--protocol"), m_root.path(), QStringLiteral("--year"),
+                QStringLiteral("2024"), QStringLiteral("--month"), QStringLiteral("1")}));
+        }
+        const std::optional<QByteArray> list
+            = cli({QStringLiteral("list"), QStringLiteral("--direction"), direction, QStringLiteral("--from"),
+                QStringLiteral("01.01.2024"), QStringLiteral("--to"), QStringLiteral("31.12.2025")});
+        QVERIFY(list && list->count('\n') > 1000);
+        QCOMPARE(QCryptographicHash::hash(*list, QCryptographicHash::Sha256).toHex(), sha256);
     }
 
     void badOptionsFailWithAGermanMessage_data()

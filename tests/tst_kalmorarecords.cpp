@@ -38,6 +38,7 @@ private slots:
     void btrDateToStr();
     void oemToAnsi_data();
     void oemToAnsi();
+    void utf8TablesMatchTheConversions();
     void textEncodingRoundTrip_data();
     void textEncodingRoundTrip();
     void countedTextIgnoresBytesBeyondItsLength();
@@ -164,6 +165,26 @@ void TestKalmoraRecords::oemToAnsi()
     QFETCH(QByteArray, oem);
     QFETCH(QByteArray, ansi);
     QCOMPARE(OemToAnsiStr(oem), ansi);
+}
+
+// The byte tables of the loader give what the conversions through strings give, for every byte.
+void TestKalmoraRecords::utf8TablesMatchTheConversions()
+{
+    QByteArray every;
+    for (int b = 255; b >= 0; --b)
+        every.append(char(b));
+    const QByteArray before("Zelle|");
+    QByteArray ansi = before;
+    AppendAnsiAsUtf8(ansi, every);
+    QCOMPARE(ansi, before + AnsiToQString(every).toUtf8());
+    QByteArray oem = before;
+    AppendOemAsUtf8(oem, every);
+    QCOMPARE(oem, before + AnsiToQString(OemToAnsiStr(every)).toUtf8());
+
+    QByteArray sample;
+    AppendOemAsUtf8(sample, QByteArray("\x81\x80\0", 3));
+    AppendAnsiAsUtf8(sample, QByteArray("\x80\x81"));
+    QCOMPARE(sample, QByteArray("\xC3\xBC\xE2\x82\xAC\0\xE2\x82\xAC\xC2\x81", 11));
 }
 
 void TestKalmoraRecords::textEncodingRoundTrip_data()

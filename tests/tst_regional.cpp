@@ -3,6 +3,7 @@
 #include "TestMain.h"
 
 #include <QtTest>
+#include <optional>
 
 #include "settings/Regional.h"
 
@@ -126,6 +127,23 @@ private slots:
         }
         QCOMPARE(Regional::textToDate(QStringLiteral("05.03.2024")), QDate(2024, 3, 5));
         QCOMPARE(Regional::decimalSeparator(), QChar(u','));
+    }
+
+    // A load pins the locale: a change of the default meanwhile takes effect after the pin.
+    void pinKeepsTheLocaleOfItsStart()
+    {
+        std::optional<Regional::LocalePin> pin(std::in_place);
+        const DefaultLocale us(QLocale(QLocale::English, QLocale::UnitedStates));
+        QCOMPARE(Regional::fixed2(2.5), QStringLiteral("2,50"));
+        QCOMPARE(Regional::dateToText(QDate(2024, 3, 5)), QStringLiteral("05.03.2024"));
+        {
+            const Regional::LocalePin nested;
+            QCOMPARE(Regional::fixed2(2.5), QStringLiteral("2,50"));
+        }
+        QCOMPARE(Regional::fixed2(2.5), QStringLiteral("2,50"));
+        pin.reset();
+        QCOMPARE(Regional::fixed2(2.5), QStringLiteral("2.50"));
+        QCOMPARE(Regional::dateToText(QDate(2024, 3, 5)), QStringLiteral("3/5/2024"));
     }
 
     void utf8DatesParseLikeText_data()

@@ -1,8 +1,13 @@
-// "Rechnungen öffnen" and the loading of a year: protocol, joins, invalid dates, filter bounds.
+// "Rechnungen öffnen" and the loading of a year: protocol, joins, invalid dates, filter bounds,
+// the load's read transaction and its remembered addresses.
 #include <QtTest>
 
+#include <sqlite3.h>
+
+#include "BtrTestFile.h"
 #include "KalmoraFixture.h"
 #include "TestMain.h"
+#include "source/KalmoraRecords.h"
 #include "textfile/TxtFile.h"
 
 namespace {
@@ -40,6 +45,44 @@ QStringList visibleNumbers(InvoiceTable &table)
         if (table.rowVisible(row))
             numbers << table.cellText(colReaRechnungNr, row).trimmed();
     return numbers;
+}
+
+// Runs one statement on a data file through a connection of its own, as another program would.
+bool execOn(const QString &file, const QByteArray &sql)
+{
+    sqlite3 *db = nullptr;
+    bool done = sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK
+        && sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close(db);
+    return done;
+}
+
+// The DATEV flag of an invoice as committed to the file, read past this process's engine.
+int committedFlag(const QString &dataDir, const QByteArray &number)
+{
+    sqlite3 *db = nullptr;
+    int flag = -1;
+    const QByteArray path = QFile::encodeName(QDir(dataDir).filePath(QStringLiteral("KL_REA_1.DAT")));
+    sqlite3_stmt *statement = nullptr;
+    if (sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK
+        && sqlite3_prepare_v2(db, "SELECT data FROM records", -1, &statement, nullptr) == SQLITE_OK) {
+        while (sqlite3_step(statement) == SQLITE_ROW) {
+            TReaRecord rea {};
+            std::memcpy(&rea, sqlite3_column_blob(statement, 0),
+                std::min<std::size_t>(sizeof rea, std::size_t(sqlite3_column_bytes(statement, 0))));
+            if (FixedText(rea.RechnungNr).trimmed() == number)
+                flag = rea.Datev_KZ;
+        }
+    }
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+    return flag;
+}
+
+QJsonObject address(const QString &account, const QString &name)
+{
+    return QJsonObject {{QStringLiteral("Typ"), QStringLiteral("D")}, {QStringLiteral("Konto"), account},
+        {QStringLiteral("Key"), account}, {QStringLiteral("Bezeichn"), name}};
 }
 
 int rowOf(InvoiceTable &table, const QString &number)
@@ -231,6 +274,65 @@ private slots:
         QCOMPARE(f.session->table().rows(), 4);
         QCOMPARE(f.protocolLines().count(QStringLiteral("Datev Export started ...")), 2);
         QVERIFY(f.feedback.infos.isEmpty());
+    }
+
+    // A read that fails in the middle of the load ends it with one message, and ends its read
+    // transaction: the flag write after it is committed at once.
+    void loadFailingMidwayEndsItsTransaction()
+    {
+        SessionFixture f(loadFixture());
+        f.settings.EA_Kennung = 'A';
+        // R-1002's record cut short: the engine reports an I/O error when the load reaches it.
+        QVERIFY(execOn(QDir(f.dataDir).filePath(QStringLiteral("KL_REA_1.DAT")),
+            "UPDATE records SET data = substr(data, 1, 100) WHERE substr(data, 18, 6) = CAST('R-1002' AS BLOB)"));
+        QVERIFY(f.session->btnOpenDBClick());
+        InvoiceTable &t = f.session->table();
+        QCOMPARE(t.rows(), 2); // R-BAD and R-1001, before the damaged record
+        QVERIFY(f.feedback.messages.join(u'|').contains(QStringLiteral("Btrieve-Fehler: 2\n")));
+        QCOMPARE(testTransaction(Btr::OpEndTransaction), Btr::StatusNoTransaction);
+
+        t.setSelectedRow(rowOf(t, QStringLiteral("R-1001")));
+        QVERIFY(f.session->UpdateDatevKz(Session::FlagWrite::MarkExported));
+        QCOMPARE(committedFlag(f.dataDir, "R-1001"), 2);
+    }
+
+    // Invoices of two accounts in turn get each its own address; a change of an address between
+    // two loads shows in the second.
+    void addressesFollowTheirAccountsAndChangesBetweenLoads()
+    {
+        QJsonArray invoices;
+        for (int i = 0; i < 6; ++i) {
+            QJsonObject invoice
+                = fixtureInvoice(QStringLiteral("A"), QStringLiteral("2020-03-%1").arg(i + 1, 2, 10, QLatin1Char('0')),
+                    QStringLiteral("R-%1").arg(i), 10 + i);
+            invoice[QStringLiteral("KundeNr")] = i % 2 == 0 ? QStringLiteral("10010") : QStringLiteral("10020");
+            invoices.append(invoice);
+        }
+        SessionFixture f(QJsonObject {{QStringLiteral("invoices"), invoices},
+            {QStringLiteral("addresses"),
+                QJsonArray {address(QStringLiteral("10010"), QStringLiteral("Müller GmbH")),
+                    address(QStringLiteral("10020"), QStringLiteral("Schäfer KG"))}}});
+        f.settings.EA_Kennung = 'A';
+        QVERIFY(f.session->btnOpenDBClick());
+        InvoiceTable &t = f.session->table();
+        QCOMPARE(t.rows(), 6);
+        for (int row = 0; row < t.rows(); ++row) {
+            const bool first = t.cellText(colReaKundeNr, row).trimmed() == QLatin1String("10010");
+            QCOMPARE(t.cellText(colReaADRKonto, row), first ? QStringLiteral("10010") : QStringLiteral("10020"));
+            QCOMPARE(t.cellText(colReaADRBezeichn, row),
+                first ? QStringLiteral("Müller GmbH") : QStringLiteral("Schäfer KG"));
+        }
+
+        // Bezeichn (offset 42, counted) of 10020 becomes "Neu AG".
+        QVERIFY(execOn(QDir(f.dataDir).filePath(QStringLiteral("KL_ADR_1.DAT")),
+            "UPDATE records SET data = substr(data, 1, 42) || X'064E6575204147' || substr(data, 50)"
+            " WHERE substr(data, 2, 5) = CAST('10020' AS BLOB)"));
+        f.session->LoadReaJahr(2020, 'A');
+        for (int row = 0; row < t.rows(); ++row) {
+            const bool first = t.cellText(colReaKundeNr, row).trimmed() == QLatin1String("10010");
+            QCOMPARE(
+                t.cellText(colReaADRBezeichn, row), first ? QStringLiteral("Müller GmbH") : QStringLiteral("Neu AG"));
+        }
     }
 
     void filterBounds_data()

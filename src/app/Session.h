@@ -6,14 +6,17 @@
 #include <QDateTime>
 #include <QObject>
 #include <QStringList>
+#include <array>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 
 #include "datev/AdressRec.h"
 #include "datev/BuchungRec.h"
 #include "grid/InvoiceTable.h"
 #include "settings/IniRecord.h"
+#include "source/KalmoraRecords.h"
 
 class IniStore;
 class TTxtFile;
@@ -109,6 +112,8 @@ private:
     std::int16_t openFile(const QString &protocolText, std::int16_t status, const char *fileName);
     void writeEngineVersions();
     bool reportReadFailure(std::int16_t status, std::int16_t alreadyShown);
+    // The rows of LoadReaJahr from the first invoice of the year on; returns the progress maximum.
+    int loadInvoiceRows(int year, char direction);
     void appendInvoiceRow();
     // The cells of the row being loaded, into m_rowCells.
     void FillReaColumns();
@@ -119,6 +124,8 @@ private:
     void FillJouColumns();
     void FillFktBetreff();
     void FillAdrColumns();
+    // The address columns of the invoice in REA, from the engine or from an earlier row of the load.
+    void addressColumns();
     void checkExportDirectory() const;
     void openExportFiles(const QDateTime &started);
     void closeExportFiles() noexcept;
@@ -161,5 +168,13 @@ private:
     bool m_loaded = false; // a year was loaded, maybe in part
     int m_loadedYear = 0;
     char m_loadedDirection = 'A';
+    // Address columns by address key, remembered within one load: a few thousand addresses serve
+    // the invoices of a year, and within the load's read transaction they cannot change.
+    struct AddressCells {
+        std::int16_t status = 0;
+        QByteArray text;
+        std::array<int, 7> ends {};
+    };
+    std::map<TAdrKey, AddressCells> m_addressCells;
     std::function<QDateTime()> m_clock;
 };

@@ -33,6 +33,10 @@ template <int N> QByteArrayView countedView(const TCountedText<N> &field)
 {
     return QByteArrayView(field.text, qMin<qsizetype>(field.length, N));
 }
+
+// The columns FillAdrColumns fills, in its order.
+constexpr std::array<int, 7> AddressColumns {
+    colReaADRKonto, colReaADRKey, colReaADRBezeichn, colReaADRStrasse, colReaADROrt, colReaADRAnrede, colReaADRBranche};
 } // namespace
 
 void Session::protocolLine(const QString &line)
@@ -116,6 +120,28 @@ void Session::LoadReaJahr(int year, char direction)
 {
     m_table.beginBulkUpdate();
     m_table.clear();
+    int maximum = 0;
+    {
+        // One state of the files and one locale for the whole load; both end with the loop,
+        // whichever way it ends.
+        const TReadTransaction reading;
+        const Regional::LocalePin locale;
+        maximum = loadInvoiceRows(year, direction);
+    }
+    m_addressCells.clear();
+    m_table.endBulkUpdate();
+    m_table.recomputeFooter();
+    m_loaded = true;
+    m_loadedYear = year;
+    m_loadedDirection = direction;
+    emit gridStatusChanged();
+    m_feedback.progressSetPosition(maximum);
+    m_protocol->Flush();
+}
+
+int Session::loadInvoiceRows(int year, char direction)
+{
+    m_addressCells.clear();
     const TBtrStat stat = m_db->StatusRea();
     LastBtrStatus() = stat.status;
     ShowBtrErrorDlg(m_feedback, stat.status);
@@ -146,14 +172,7 @@ void Session::LoadReaJahr(int year, char direction)
             sinceRepaint.restart();
         }
     }
-    m_table.endBulkUpdate();
-    m_table.recomputeFooter();
-    m_loaded = true;
-    m_loadedYear = year;
-    m_loadedDirection = direction;
-    emit gridStatusChanged();
-    m_feedback.progressSetPosition(maximum);
-    m_protocol->Flush();
+    return maximum;
 }
 
 // Invoice dates of year 0 (above all the all-zero date of an invoice without one) sort before
@@ -228,11 +247,38 @@ void Session::appendInvoiceRow()
     }
     FillFktBetreff();
 
+    addressColumns();
+    m_table.appendRow(m_rowCells);
+}
+
+void Session::addressColumns()
+{
     const TReaRecord &rea = m_db->REA.record;
     const char type = rea.EA_KZ == 'A' ? 'D' : 'K';
-    LastBtrStatus() = m_db->GetEqualADR(type, AdrAccountFromKundeNr(FixedText(rea.KundeNr)));
+    const QByteArray account = AdrAccountFromKundeNr(QByteArrayView(rea.KundeNr, sizeof rea.KundeNr));
+    const TAdrKey key = MakeAdrKey(type, account);
+    if (const auto known = m_addressCells.find(key); known != m_addressCells.end()) {
+        const AddressCells &cells = known->second;
+        LastBtrStatus() = cells.status;
+        int start = 0;
+        for (std::size_t i = 0; i < AddressColumns.size(); ++i) {
+            m_rowCells.set(AddressColumns[i], QByteArrayView(cells.text.constData() + start, cells.ends[i] - start));
+            start = cells.ends[i];
+        }
+        return;
+    }
+    const std::int16_t status = m_db->GetEqualADR(type, account);
+    LastBtrStatus() = status;
     FillAdrColumns();
-    m_table.appendRow(m_rowCells);
+    // Found or not found holds for the whole load; a failed lookup is made again next time.
+    if (status != Btr::StatusOk && status != Btr::StatusKeyNotFound)
+        return;
+    AddressCells cells {status, {}, {}};
+    for (std::size_t i = 0; i < AddressColumns.size(); ++i) {
+        cells.text.append(m_rowCells.cell(AddressColumns[i]));
+        cells.ends[i] = int(cells.text.size());
+    }
+    m_addressCells.emplace(key, std::move(cells));
 }
 
 void Session::FillReaColumns()

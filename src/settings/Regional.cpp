@@ -88,8 +88,12 @@ struct LocaleCache {
     bool plainNumbers = false; // ASCII digits and minus: the fast number path applies
 };
 
+thread_local const LocaleCache *pinnedCache = nullptr;
+
 const LocaleCache &localeCache()
 {
+    if (pinnedCache != nullptr)
+        return *pinnedCache;
     thread_local std::unique_ptr<LocaleCache> cache;
     const QLocale current;
     if (!cache || cache->locale != current)
@@ -192,6 +196,18 @@ bool plainFixed2(double value, char (&buffer)[32], qsizetype &length)
 }
 
 } // namespace
+
+// The cache is replaced only by localeCache() while nothing is pinned, so the pinned one lives.
+LocalePin::LocalePin()
+    : m_previous(pinnedCache)
+{
+    pinnedCache = &localeCache();
+}
+
+LocalePin::~LocalePin()
+{
+    pinnedCache = static_cast<const LocaleCache *>(m_previous);
+}
 
 QString shortDateFormat()
 {
@@ -339,6 +355,11 @@ void appendFixed2(QByteArray &utf8, double value)
         return;
     }
     const QChar sep = decimalSeparator();
+    if (sep.unicode() < 0x80) {
+        std::replace(buffer, buffer + length, '.', char(sep.unicode()));
+        utf8.append(buffer, length);
+        return;
+    }
     for (qsizetype i = 0; i < length; ++i) {
         if (buffer[i] == '.')
             appendChar(utf8, sep);

@@ -9,6 +9,20 @@
 
 namespace Regional {
 
+// While a pin lives, the conversions keep the locale of its start and skip the check for a
+// changed default locale that every conversion makes otherwise: a load converts some four
+// million cells with one locale. Pins nest; one thread only.
+class LocalePin {
+public:
+    LocalePin();
+    ~LocalePin();
+    LocalePin(const LocalePin &) = delete;
+    LocalePin &operator=(const LocalePin &) = delete;
+
+private:
+    const void *m_previous;
+};
+
 // Short date format of the locale, with a two-digit year widened to four digits (dd.MM.yyyy).
 QString shortDateFormat();
 QString dateToText(const QDate &date);

@@ -70,7 +70,29 @@ template <typename Record> void close(TBtrFile<Record> &file)
     file.open = false;
 }
 
+// Begin and End need no open file; their statuses are the bracket's own, not the load's.
+std::int16_t transactionCall(std::uint16_t operation)
+{
+    std::uint8_t positionBlock[Btr::PositionBlockSize] {};
+    std::uint8_t keyBuffer[Btr::KeyBufferLength] {};
+    std::uint8_t data = 0;
+    std::uint16_t length = 0;
+    TClientId client = MakeClientId();
+    return BtrCall(operation, positionBlock, &data, length, keyBuffer, 0, client);
+}
+
 } // namespace
+
+TReadTransaction::TReadTransaction()
+    : m_began(transactionCall(Btr::OpBeginTransaction + Btr::ConcurrentTransaction) == Btr::StatusOk)
+{
+}
+
+TReadTransaction::~TReadTransaction()
+{
+    if (m_began)
+        transactionCall(Btr::OpEndTransaction);
+}
 
 KalmoraDatabase::~KalmoraDatabase()
 {

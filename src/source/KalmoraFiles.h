@@ -29,6 +29,21 @@ struct TBtrStat {
     std::uint16_t fileFlags = 0;
 };
 
+// Brackets a load in a concurrent engine transaction (Begin 1019 … End): every read sees one
+// state of each file, and the engine keeps one read transaction per file instead of one per
+// request. Other processes go on writing; their commits show in the next load. Ends only what
+// it began: inside a transaction of the caller's (status 37), the load reads in that one.
+class TReadTransaction {
+public:
+    TReadTransaction();
+    ~TReadTransaction();
+    TReadTransaction(const TReadTransaction &) = delete;
+    TReadTransaction &operator=(const TReadTransaction &) = delete;
+
+private:
+    bool m_began = false;
+};
+
 struct KalmoraDatabase {
     TBtrFile<TReaRecord> REA;
     TBtrFile<TJouRecord> JOU;

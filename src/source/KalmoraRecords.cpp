@@ -94,27 +94,63 @@ QString AnsiToQString(QByteArrayView ansi)
 }
 
 namespace {
-bool isAscii(QByteArrayView bytes)
+
+// The UTF-8 form of every byte of a single-byte code page, made once from the conversions
+// themselves, so a text converts byte by byte without a string in between.
+struct Utf8Form {
+    char bytes[3];
+    std::uint8_t length;
+};
+using Utf8Table = std::array<Utf8Form, 256>;
+
+template <typename Convert> Utf8Table makeUtf8Table(Convert convert)
 {
-    return std::all_of(bytes.begin(), bytes.end(), [](char c) { return std::uint8_t(c) < 0x80; });
+    Utf8Table table {};
+    for (int b = 0; b < 256; ++b) {
+        const char byte = char(b);
+        const QByteArray utf8 = AnsiToQString(convert(QByteArrayView(&byte, 1))).toUtf8();
+        Q_ASSERT(utf8.size() >= 1 && utf8.size() <= 3);
+        std::memcpy(table[std::size_t(b)].bytes, utf8.constData(), std::size_t(utf8.size()));
+        table[std::size_t(b)].length = std::uint8_t(utf8.size());
+    }
+    return table;
 }
+
+const Utf8Table &ansiUtf8()
+{
+    static const Utf8Table table = makeUtf8Table([](QByteArrayView b) { return b.toByteArray(); });
+    return table;
+}
+
+const Utf8Table &oemUtf8()
+{
+    static const Utf8Table table = makeUtf8Table([](QByteArrayView b) { return OemToAnsiStr(b); });
+    return table;
+}
+
+void appendThrough(const Utf8Table &table, QByteArray &utf8, QByteArrayView bytes)
+{
+    const qsizetype start = utf8.size();
+    utf8.resize(start + 3 * bytes.size());
+    char *out = utf8.data() + start;
+    for (const char c : bytes) {
+        const Utf8Form &form = table[std::uint8_t(c)];
+        std::memcpy(out, form.bytes, 3);
+        out += form.length;
+    }
+    utf8.resize(out - utf8.constData());
+}
+
 } // namespace
 
-// The OEM table leaves ASCII bytes alone, and Windows-1252 agrees with ASCII there.
 void AppendAnsiAsUtf8(QByteArray &utf8, QByteArrayView ansi)
 {
-    if (isAscii(ansi))
-        utf8.append(ansi);
-    else
-        utf8.append(AnsiToQString(ansi).toUtf8());
+    appendThrough(ansiUtf8(), utf8, ansi);
 }
 
 void AppendOemAsUtf8(QByteArray &utf8, QByteArrayView oem)
 {
-    if (isAscii(oem))
-        utf8.append(oem);
-    else
-        utf8.append(AnsiToQString(OemToAnsiStr(oem)).toUtf8());
+    appendThrough(oemUtf8(), utf8, oem);
 }
 
 std::optional<QByteArray> QStringToAnsi(QStringView text)

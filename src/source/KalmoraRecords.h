@@ -172,8 +172,8 @@ QByteArray OemToAnsiStr(QByteArrayView oem);
 QString AnsiToQString(QByteArrayView ansi);
 // Text as Windows-1252 bytes; nullopt when a character has no byte there.
 std::optional<QByteArray> QStringToAnsi(QStringView text);
-// AnsiToQString(ansi) and AnsiToQString(OemToAnsiStr(oem)) appended as UTF-8; ASCII bytes, the
-// common case, are copied as they are.
+// AnsiToQString(ansi) and AnsiToQString(OemToAnsiStr(oem)) appended as UTF-8, byte by byte
+// through a table of each byte's UTF-8 form.
 void AppendAnsiAsUtf8(QByteArray &utf8, QByteArrayView ansi);
 void AppendOemAsUtf8(QByteArray &utf8, QByteArrayView oem);
 // Text as OEM bytes through the reverse of the fixed table, so OemToAnsiStr gives the ANSI form
