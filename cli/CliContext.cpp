@@ -50,6 +50,7 @@ bool takeOption(QStringList &args, const QString &name, QString &value, QString 
 std::unique_ptr<CliContext> openForPeriod(QStringList args, QString &error)
 {
     auto context = openCliContext();
+    context->session->recoverExportRuns();
     error = applyPeriodOptions(*context->session, args);
     if (!error.isEmpty())
         return nullptr;

@@ -146,6 +146,8 @@ void Session::LoadReaJahr(int year, char direction)
             sinceRepaint.restart();
         }
     }
+    // Rows after a read failure are missing: an export of the rest would report them handed over.
+    m_loadComplete = !failed;
     m_table.endBulkUpdate();
     m_table.recomputeFooter();
     m_loaded = true;
