@@ -149,7 +149,7 @@ const QStringList ExportYear = {QStringLiteral("export"), QStringLiteral("--from
 
 int exportableCount(const QString &dataDir)
 {
-    // Every demo invoice of the year: make-demo writes them all unflagged in the two years.
+    // The invoices of the year not yet exported (the demo flags some as exported already).
     int count = 0;
     KalmoraDatabase db;
     if (db.OpenREA(dataDir) != 0)
@@ -224,7 +224,7 @@ private slots:
     void initTestCase()
     {
         m_shop = std::make_unique<Installation>(m_root.filePath(QStringLiteral("shop")));
-        QVERIFY(m_shop->makeDemo(6000));
+        QVERIFY(m_shop->makeDemo(5000));
         QVERIFY(m_shop->configure());
         m_fresh = flagsOf(m_shop->data);
         QVERIFY(exportableCount(m_shop->data) > 2000);

@@ -140,7 +140,7 @@ QString accountNumber(const InvoiceTable &table, int column, int row, const QStr
         failCell(rechnungNr, column, QStringLiteral("die Kontonummer fehlt"));
     if (!std::all_of(number.cbegin(), number.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
         failCell(rechnungNr, column,
-            QStringLiteral("\"%1\" ist keine Kontonummer (nur Ziffern sind erlaubt)").arg(table.cellText(column, row)));
+            QStringLiteral("\"%1\" ist keine Kontonummer (nur Ziffern sind erlaubt)").arg(DatevBare(number)));
     return number;
 }
 
