@@ -36,6 +36,7 @@ std::unique_ptr<CliContext> openCliContext()
 std::unique_ptr<CliContext> openForPeriod(QStringList args, QString &error)
 {
     auto context = openCliContext();
+    context->session->recoverExportRuns();
     error = applyPeriodOptions(*context->session, args);
     if (!error.isEmpty())
         return nullptr;

@@ -7,6 +7,19 @@
 #include "textfile/TxtFile.h"
 
 namespace {
+// The exit codes the README lists.
+int exitCode(ExportOutcome outcome)
+{
+    switch (outcome) {
+    case ExportOutcome::Complete: return 0;
+    case ExportOutcome::Refused: return 3;
+    case ExportOutcome::Locked: return 4;
+    case ExportOutcome::EndedAtRow: return 5;
+    case ExportOutcome::Failed: return 6;
+    }
+    return 6;
+}
+
 int runExport(const QStringList &arguments)
 {
     QString error;
@@ -15,16 +28,16 @@ int runExport(const QStringList &arguments)
         return cliFail(error);
     Session &session = *context->session;
     const ExportResult result = session.btnDatevClick();
-    if (!result.error.isEmpty())
-        return cliFail(result.error);
+    // The session has printed its error already.
     QTextStream out(stdout);
-    out << QStringLiteral("Protokoll: ") << session.protocolChannel().GetFileName() << '\n'
-        << QStringLiteral("Buchungsstapel: ") << result.postingFile << '\n'
-        << QStringLiteral("Adressdatei: ") << result.addressFile << '\n'
-        << QStringLiteral("Exportierte Rechnungen: ") << result.exported << '\n';
+    out << QStringLiteral("Protokoll: ") << session.protocolChannel().GetFileName() << '\n';
+    if (result.exported > 0 || result.outcome == ExportOutcome::Complete)
+        out << QStringLiteral("Buchungsstapel: ") << result.postingFile << '\n'
+            << QStringLiteral("Adressdatei: ") << result.addressFile << '\n';
+    out << QStringLiteral("Exportierte Rechnungen: ") << result.exported << '\n';
     if (!result.findings.isEmpty())
         out << QStringLiteral("Hinweise der DATEV-Prüfung: ") << result.findings.size() << '\n';
-    return 0;
+    return exitCode(result.outcome);
 }
 
 const CliCommandRegistrar exportCommand("export",

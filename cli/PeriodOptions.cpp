@@ -4,10 +4,15 @@
 #include "settings/Regional.h"
 
 namespace {
+// yyyy-MM-dd and dd.MM.yyyy under any locale, else the locale's short date.
 QDate parseDateOption(const QString &text)
 {
-    const QDate iso = QDate::fromString(text, Qt::ISODate);
-    return iso.isValid() ? iso : Regional::textToDate(text);
+    for (const QString &format : {QStringLiteral("yyyy-MM-dd"), QStringLiteral("dd.MM.yyyy")}) {
+        const QDate date = QDate::fromString(text, format);
+        if (date.isValid())
+            return date;
+    }
+    return Regional::textToDate(text);
 }
 } // namespace
 

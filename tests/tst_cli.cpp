@@ -49,6 +49,7 @@ private slots:
         const Result configured = run({QStringLiteral("configure"), QStringLiteral("--data"),
             m_root.filePath(QStringLiteral("data")), QStringLiteral("--export"),
             m_root.filePath(QStringLiteral("datev")), QStringLiteral("--protocol"), m_root.path(),
+            QStringLiteral("--berater"), QStringLiteral("29098"), QStringLiteral("--mandant"), QStringLiteral("55003"),
             QStringLiteral("--year"), QStringLiteral("2020"), QStringLiteral("--month"), QStringLiteral("3")});
         QVERIFY2(configured.exitCode == 0, qPrintable(configured.err));
     }

@@ -168,7 +168,6 @@ private slots:
         QTest::addColumn<bool>("automatic");
         QTest::newRow("equal") << "8400" << QStringList {"8400=Erlöse 19 %"} << true;
         QTest::newRow("cell with blanks") << " 8400 " << QStringList {"8400=Erlöse 19 %"} << true;
-        QTest::newRow("letters without case") << "abc" << QStringList {"ABC=Konto"} << true;
         QTest::newRow("only up to the first =") << "8400" << QStringList {"8400=a=b"} << true;
         QTest::newRow("longer account") << "8400" << QStringList {"84000=Erlöse"} << false;
         QTest::newRow("prefix only") << "84000" << QStringList {"8400=Erlöse"} << false;
@@ -183,6 +182,8 @@ private slots:
         // A negative amount at 19 % tells the two apart: "20" automatic, "23" otherwise.
         const Built b = build({{colReaSachkonto, sachkonto}, {colReaBrutto, QStringLiteral("-1,00")}}, false, accounts);
         QCOMPARE(b.rec.BUSchlüssel, automatic ? QStringLiteral("\"20\"") : QStringLiteral("\"23\""));
+        // An entry's account is compared without regard to case (an exported account has digits only).
+        QVERIFY(IsAutomaticAccount(QStringLiteral("abc"), {QStringLiteral("ABC=Konto")}));
     }
 
     void accountsByDirectionAndSign_data()
@@ -328,8 +329,15 @@ private slots:
         QCOMPARE(padded.rec.Konto, QStringLiteral("10010"));
         QCOMPARE(padded.rec.Belegfeld1, QStringLiteral("\"R-1001\""));
 
-        const Built inside = build(withCells(exampleRow, {{colReaKundeNr, nulInside}}));
-        QCOMPARE(inside.rec.Konto, QStringLiteral("100 10"));
+        // A NUL inside the number leaves no account: the row ends the run, the message shows a blank.
+        QString message;
+        try {
+            build(withCells(exampleRow, {{colReaKundeNr, nulInside}}));
+        } catch (const ConversionError &e) {
+            message = e.message();
+        }
+        QCOMPARE(message,
+            QStringLiteral("Rechnung R-1001, Kunde-Nr: \"100 10\" ist keine Kontonummer (nur Ziffern sind erlaubt)"));
 
         InvoiceTable table;
         const int row = addInvoiceRow(table, cells);
@@ -392,7 +400,8 @@ private slots:
             BuildBuchung(table, row, TIniRecord(), {});
             built = true;
         } catch (const ConversionError &e) {
-            QCOMPARE(e.message(), message);
+            // Named by invoice and column, as the run reports it.
+            QCOMPARE(e.message(), QStringLiteral("Rechnung R-1001, %1: %2").arg(invoiceColumnCaption(column), message));
         }
         QVERIFY(!built);
     }

@@ -1,6 +1,7 @@
 #include <QtTest>
 
 #include "TestMain.h"
+#include "app/BelexaError.h"
 #include "datev/AdressLine.h"
 #include "datev/BuchungLine.h"
 #include "datev/DatevCheck.h"
@@ -25,11 +26,16 @@ const InvoiceCells exampleRow {
     {colReaADROrt, QStringLiteral("12345 Musterstadt")},
 };
 
+// The findings of the row, or the one message of a row that ends the run (no line is written).
 QStringList checkRow(const InvoiceCells &changes)
 {
     InvoiceTable table;
     const int row = addInvoiceRow(table, withCells(exampleRow, changes));
-    return DatevCheck(BuildBuchung(table, row, TIniRecord(), {}), BuildAdresse(table, row));
+    try {
+        return DatevCheck(BuildBuchung(table, row, TIniRecord(), {}), BuildAdresse(table, row));
+    } catch (const ConversionError &e) {
+        return {QStringLiteral("Abbruch: ") + e.message()};
+    }
 }
 
 QString letters(int count)
@@ -62,15 +68,15 @@ private slots:
         QTest::addColumn<QStringList>("expected");
         QTest::newRow("amount zero") << InvoiceCells {{colReaBrutto,
             "0,00"}} << QStringList {datei + "\"Umsatz (ohne Soll/Haben-Kz)\" mit dem Wert \"0,00\" ist 0,00."};
+        // An amount or account the file cannot take ends the run at its row.
         QTest::newRow("amount eleven digits")
             << InvoiceCells {{colReaBrutto, "-12345678901,00"}}
-            << QStringList {datei
-                   + "\"Umsatz (ohne Soll/Haben-Kz)\" mit dem Wert \"12345678901,00\" hat mehr als 10 "
-                     "Stellen vor dem Komma."};
+            << QStringList {"Abbruch: Rechnung R-1001, Brutto: \"-12345678901,00\" hat mehr als 10 Stellen vor dem "
+                            "Komma"};
         QTest::newRow("customer account with letters")
             << InvoiceCells {{colReaKundeNr, "K10010"}}
-            << QStringList {datei + "\"Konto\" mit dem Wert \"K10010\" enthält nicht nur Ziffern.",
-                   adress + "\"Konto\" mit dem Wert \"K10010\" enthält nicht nur Ziffern."};
+            << QStringList {"Abbruch: Rechnung R-1001, Kunde-Nr: \"K10010\" ist keine Kontonummer (nur Ziffern sind "
+                            "erlaubt)"};
         QTest::newRow("revenue account too long")
             << InvoiceCells {{colReaSachkonto, "1234567890"}}
             << QStringList {datei
@@ -114,14 +120,13 @@ private slots:
 
     void accountRulesBothReported()
     {
-        // Account on both files: letters and length are two findings each.
-        const QStringList found = checkRow({{colReaKundeNr, QStringLiteral("ABCDEFGHIJ")}});
-        QCOMPARE(found.size(), 4);
+        // Account on both files: the length is a finding in each.
+        const QStringList found = checkRow({{colReaKundeNr, QStringLiteral("1234567890")}});
+        QCOMPARE(found.size(), 2);
         QVERIFY(found.at(0).contains(QStringLiteral("Datendatei, Feld \"Konto\"")));
-        QVERIFY(found.at(0).endsWith(QStringLiteral("enthält nicht nur Ziffern.")));
+        QVERIFY(found.at(0).endsWith(QStringLiteral("ist länger als 9 Stellen.")));
+        QVERIFY(found.at(1).contains(QStringLiteral("Adressdatei, Feld \"Konto\" mit dem Wert \"1234567890\"")));
         QVERIFY(found.at(1).endsWith(QStringLiteral("ist länger als 9 Stellen.")));
-        QVERIFY(found.at(2).contains(QStringLiteral("Adressdatei, Feld \"Konto\" mit dem Wert \"ABCDEFGHIJ\"")));
-        QVERIFY(found.at(3).endsWith(QStringLiteral("ist länger als 9 Stellen.")));
     }
 
     void limitsAreOnTheUndoubledValue_data()

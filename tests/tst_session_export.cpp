@@ -3,6 +3,8 @@
 
 #include "KalmoraFixture.h"
 #include "TestMain.h"
+#include "datev/ExportRunRecord.h"
+#include "source/BtrCall.h"
 #include "textfile/TxtFile.h"
 
 #include <unistd.h>
@@ -35,6 +37,40 @@ struct Opened {
             qFatal("opening failed");
     }
     SessionFixture f;
+};
+
+// Every file in the export folder: after a run only final names, no temporary file, no run record.
+QStringList exportFolder(const SessionFixture &f)
+{
+    return QDir(f.exportDir).entryList(QDir::Files, QDir::Name);
+}
+
+int rowOf(InvoiceTable &t, const QString &number)
+{
+    for (int row = 0; row < t.rows(); ++row)
+        if (t.cellText(colReaRechnungNr, row).trimmed() == number)
+            return row;
+    return -1;
+}
+
+// The native stand-in library for the rest of the scope, with the given fault.
+struct NativeBackend {
+    NativeBackend(const char *fault, const QByteArray &at)
+        : m_fault(fault)
+    {
+        qputenv("BELEXA_BTRIEVE_LIBRARY", BELEXA_NATIVE_TEST_LIB);
+        qputenv(m_fault, at);
+        BtrResetBackendForTests();
+    }
+    ~NativeBackend()
+    {
+        BtrStop();
+        qunsetenv(m_fault);
+        qunsetenv("BELEXA_BTRIEVE_LIBRARY");
+        BtrResetBackendForTests();
+    }
+    void clearFault() { qunsetenv(m_fault); }
+    const char *m_fault;
 };
 
 QStringList belegfelder(const QStringList &postingLines)
@@ -71,8 +107,14 @@ private slots:
         QCOMPARE(flags.at(QStringLiteral("R-4")), 2);
         // Reloaded with the new flags and the same filter; files closed and complete.
         QCOMPARE(o.f.session->table().footer().visibleCount, 5);
-        QVERIFY(!o.f.session->postingChannel().Active());
         QCOMPARE(o.f.feedback.panels[3], QStringLiteral("Daten: Geschlossen"));
+        // The first run's files take the start-up stamp; nothing of the run is left beside them.
+        QCOMPARE(r.postingFile, QDir(o.f.exportDir).filePath(QStringLiteral("EXTF_DAT 2020-06-15-10-00-00.csv")));
+        QCOMPARE(exportFolder(o.f),
+            (QStringList {QStringLiteral("EXTF_ADR 2020-06-15-10-00-00.csv"),
+                QStringLiteral("EXTF_DAT 2020-06-15-10-00-00.csv")}));
+        // The header's period is the shown one: March 2020.
+        QCOMPARE(posting[0].section(u';', 12, 15), QStringLiteral("20200101;4;20200301;20200331"));
         const QStringList protocol = o.f.protocolLines();
         QVERIFY(protocol.contains(QStringLiteral("Datendatei: ") + r.postingFile));
         QVERIFY(protocol.contains(QStringLiteral("Adressdatei: Header und Feldbezeichnung eingefügt")));
@@ -88,25 +130,232 @@ private slots:
         QCOMPARE(o.f.exportLines(r.postingFile).size(), 6);
     }
 
-    void conversionFailureStopsAtTheRow()
+    // The third exportable row (R-5) does not convert: R-1 and R-3 are handed over complete,
+    // R-5 and R-6 not, and the message names the invoice, the field and the value.
+    void rowThatDoesNotConvertEndsTheRun_data()
     {
+        QTest::addColumn<int>("column");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("amount no number")
+            << int(colReaBrutto) << QStringLiteral("1x9")
+            << QStringLiteral("Rechnung R-5, Brutto: '1x9' ist kein gültiger Gleitkommawert");
+        QTest::newRow("amount NaN") << int(colReaBrutto) << QStringLiteral("nan")
+                                    << QStringLiteral("Rechnung R-5, Brutto: \"nan\" ist kein endlicher Betrag");
+        QTest::newRow("eleven digits") << int(colReaBrutto) << QStringLiteral("12345678901,00")
+                                       << QStringLiteral(
+                                              "Rechnung R-5, Brutto: \"12345678901,00\" hat mehr als 10 Stellen");
+        QTest::newRow("semicolon in customer")
+            << int(colReaKundeNr) << QStringLiteral("100;10")
+            << QStringLiteral("Rechnung R-5, Kunde-Nr: \"100;10\" ist keine Kontonummer");
+        QTest::newRow("quote in customer")
+            << int(colReaKundeNr) << QStringLiteral("10\"010")
+            << QStringLiteral("Rechnung R-5, Kunde-Nr: \"10\"010\" ist keine Kontonummer");
+        QTest::newRow("flag no integer") << int(colReaDatev_KZ) << QStringLiteral("x")
+                                         << QStringLiteral("Rechnung R-5, Datev-KZ: ");
+    }
+    void rowThatDoesNotConvertEndsTheRun()
+    {
+        QFETCH(int, column);
+        QFETCH(QString, value);
+        QFETCH(QString, message);
         Opened o;
         InvoiceTable &t = o.f.session->table();
-        // Third exportable row (R-5) holds a gross amount that is no number.
-        for (int row = 0; row < t.rows(); ++row)
-            if (t.cellText(colReaRechnungNr, row).trimmed() == QLatin1String("R-5"))
-                t.setCell(colReaBrutto, row, QStringLiteral("1x9"));
+        t.setCell(column, rowOf(t, QStringLiteral("R-5")), value);
         const ExportResult r = o.f.session->btnDatevClick();
-        QVERIFY(r.error.startsWith(QStringLiteral("'1x9' ist kein gültiger Gleitkommawert")));
+        QVERIFY2(r.error.startsWith(message), qPrintable(r.error));
+        QCOMPARE(r.outcome, ExportOutcome::EndedAtRow);
         QCOMPARE(r.exported, 2);
-        QCOMPARE(o.f.exportLines(r.postingFile).size(), 4);
+        QVERIFY(r.error.contains(QStringLiteral("Bis dahin übergeben: 2 Rechnung(en)")));
+        const QStringList posting = o.f.exportLines(r.postingFile);
+        QCOMPARE(belegfelder(posting), (QStringList {QStringLiteral("\"R-1\""), QStringLiteral("\"R-3\"")}));
         QCOMPARE(o.f.exportLines(r.addressFile).size(), 4);
+        QCOMPARE(exportFolder(o.f).size(), 2);
         const auto flags = o.f.storedFlags();
+        QCOMPARE(flags.at(QStringLiteral("R-1")), 2);
+        QCOMPARE(flags.at(QStringLiteral("R-3")), 2);
         QCOMPARE(flags.at(QStringLiteral("R-5")), 0);
         QCOMPARE(flags.at(QStringLiteral("R-6")), 0);
-        QCOMPARE(flags.at(QStringLiteral("R-3")), 2);
-        QCOMPARE(t.cellText(colReaBrutto, 4), t.cellText(colReaBrutto, 4)); // no reload: the bad cell stays
-        QVERIFY(o.f.feedback.errors.last().contains(QStringLiteral("Bis dahin exportiert")));
+        // Reloaded after the failure too: the grid shows the cell as stored and the new flags.
+        QVERIFY(t.cellText(column, rowOf(t, QStringLiteral("R-5"))) != value);
+        QCOMPARE(t.cellInteger(colReaDatev_KZ, rowOf(t, QStringLiteral("R-1"))), 2);
+        QCOMPARE(o.f.feedback.errors.last(), r.error);
+    }
+
+    void unusableSettingsOrPeriodWriteNothing_data()
+    {
+        QTest::addColumn<QString>("berater");
+        QTest::addColumn<QString>("mandant");
+        QTest::addColumn<QDate>("end");
+        QTest::addColumn<QString>("message");
+        const QDate march(2020, 3, 31);
+        QTest::newRow("no adviser") << QString() << QStringLiteral("55003") << march
+                                    << QStringLiteral("Die Berater-Nummer ist nicht eingetragen.");
+        QTest::newRow("adviser with semicolon") << QStringLiteral("290;98") << QStringLiteral("55003") << march
+                                                << QStringLiteral("Die Berater-Nummer \"290;98\" ist keine Zahl");
+        QTest::newRow("adviser of 8 digits") << QStringLiteral("12345678") << QStringLiteral("55003") << march
+                                             << QStringLiteral("aus höchstens 7 Ziffern");
+        QTest::newRow("client of 6 digits") << QStringLiteral("29098") << QStringLiteral("123456") << march
+                                            << QStringLiteral("Die Mandantennummer \"123456\"");
+        QTest::newRow("across a year end") << QStringLiteral("29098") << QStringLiteral("55003") << QDate(2021, 1, 31)
+                                           << QStringLiteral("reicht über ein Jahresende");
+    }
+    void unusableSettingsOrPeriodWriteNothing()
+    {
+        QFETCH(QString, berater);
+        QFETCH(QString, mandant);
+        QFETCH(QDate, end);
+        QFETCH(QString, message);
+        Opened o;
+        o.f.settings.Berater = berater;
+        o.f.settings.Mandant = mandant;
+        o.f.session->setPeriod(QDate(2020, 3, 1), end);
+        const ExportResult r = o.f.session->btnDatevClick();
+        QVERIFY2(r.error.contains(message), qPrintable(r.error));
+        QCOMPARE(r.outcome, ExportOutcome::Refused);
+        QVERIFY(exportFolder(o.f).isEmpty());
+        QCOMPARE(o.f.storedFlags().at(QStringLiteral("R-1")), 0);
+    }
+
+    // A year action: the header covers the whole year, whatever month the settings hold.
+    void yearPeriodGivesTheYearsHeader()
+    {
+        Opened o;
+        o.f.session->setPeriod(QDate(2020, 1, 1), QDate(2020, 12, 31));
+        o.f.session->ActionBtnFilterExecute();
+        const ExportResult r = o.f.session->btnDatevClick();
+        QCOMPARE(r.exported, 5);
+        QCOMPARE(
+            o.f.exportLines(r.postingFile)[0].section(u';', 12, 15), QStringLiteral("20200101;4;20200101;20201231"));
+    }
+
+    // A refused update at the second invoice, or an invoice file without write permission: no
+    // final file, no flag, and the message says why.
+    void failedFlagWriteHandsOverNothing_data()
+    {
+        QTest::addColumn<bool>("readOnlyFile");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("update refused") << false
+                                        << QStringLiteral(
+                                               "Rechnung R-3 kann nicht geschrieben werden: Btrieve-Fehler: 85");
+        QTest::newRow("read-only file") << true
+                                        << QStringLiteral(
+                                               "Rechnung R-1 kann nicht geschrieben werden: Btrieve-Fehler: 46");
+    }
+    void failedFlagWriteHandsOverNothing()
+    {
+        QFETCH(bool, readOnlyFile);
+        QFETCH(QString, message);
+        SessionFixture f(exportFixture());
+        std::unique_ptr<NativeBackend> native;
+        if (readOnlyFile)
+            QFile::setPermissions(QDir(f.dataDir).filePath(QStringLiteral("KL_REA_1.DAT")),
+                QFileDevice::ReadOwner | QFileDevice::ReadGroup);
+        else
+            native = std::make_unique<NativeBackend>("BELEXA_TEST_REFUSE_UPDATE_AT", "2");
+        f.settings.EA_Kennung = 'A';
+        f.settings.Jahr = 2020;
+        f.session->setPeriod(QDate(2020, 3, 1), QDate(2020, 3, 31));
+        QVERIFY(f.session->btnOpenDBClick());
+        const ExportResult r = f.session->btnDatevClick();
+        QVERIFY2(r.error.contains(message), qPrintable(r.error));
+        QVERIFY(r.error.contains(QStringLiteral("Nichts wurde übergeben")));
+        QCOMPARE(r.outcome, ExportOutcome::Failed);
+        QCOMPARE(r.exported, 0);
+        QVERIFY2(exportFolder(f).isEmpty(), qPrintable(exportFolder(f).join(u',')));
+        for (const auto &[number, flag] : f.storedFlags())
+            QVERIFY2(flag != 2 || number == QLatin1String("R-4"), qPrintable(number));
+        f.session.reset(); // its files closed by the back end that opened them
+    }
+
+    // A load that a damaged record ended blocks the export until a whole load.
+    void partialLoadBlocksTheExport()
+    {
+        SessionFixture f(exportFixture());
+        NativeBackend native("BELEXA_TEST_FAIL_READ_AT", "3");
+        f.settings.EA_Kennung = 'A';
+        f.settings.Jahr = 2020;
+        f.session->setPeriod(QDate(2020, 3, 1), QDate(2020, 3, 31));
+        QVERIFY(f.session->btnOpenDBClick());
+        QVERIFY(!f.session->loadComplete());
+        ExportResult r = f.session->btnDatevClick();
+        QVERIFY2(r.error.contains(QStringLiteral("brach bei einem Lesefehler ab")), qPrintable(r.error));
+        QVERIFY(exportFolder(f).isEmpty());
+        native.clearFault();
+        QVERIFY(f.session->btnOpenDBClick());
+        r = f.session->btnDatevClick();
+        QCOMPARE(r.outcome, ExportOutcome::Complete);
+        QCOMPARE(r.exported, 4);
+        f.session.reset();
+    }
+
+    // Runs a crash left behind: the flags decide whether a start finishes or discards them.
+    void startFinishesOrDiscardsLeftRuns_data()
+    {
+        QTest::addColumn<bool>("flagging");
+        QTest::addColumn<int>("flag");
+        QTest::addColumn<bool>("finished");
+        QTest::newRow("killed while writing") << false << 0 << false;
+        QTest::newRow("killed before the commit") << true << 0 << false;
+        QTest::newRow("killed after the commit") << true << 2 << true;
+    }
+    void startFinishesOrDiscardsLeftRuns()
+    {
+        QFETCH(bool, flagging);
+        QFETCH(int, flag);
+        QFETCH(bool, finished);
+        Opened o;
+        InvoiceTable &t = o.f.session->table();
+        const int row = rowOf(t, QStringLiteral("R-1"));
+        ExportRunRecord record;
+        record.dataDir = o.f.dataDir;
+        record.postingFile = QDir(o.f.exportDir).filePath(QStringLiteral("EXTF_DAT x.csv"));
+        record.addressFile = QDir(o.f.exportDir).filePath(QStringLiteral("EXTF_ADR x.csv"));
+        record.state = flagging ? ExportRunRecord::State::Flagging : ExportRunRecord::State::Writing;
+        record.invoices.append({std::uint32_t(t.cellInteger(colReaPosition, row)), QStringLiteral("R-1")});
+        record.write();
+        for (const QString &name : {record.postingFile, record.addressFile}) {
+            QFile file(ExportRunRecord::TemporaryName(name));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("Zeile\r\n");
+        }
+        if (flag == 2) {
+            t.setSelectedRow(row);
+            o.f.session->UpdateDatevKz();
+        }
+        o.f.restart();
+        o.f.session->recoverExportRuns();
+        const QStringList left = exportFolder(o.f);
+        if (finished)
+            QCOMPARE(left, (QStringList {QStringLiteral("EXTF_ADR x.csv"), QStringLiteral("EXTF_DAT x.csv")}));
+        else
+            QVERIFY2(left.isEmpty(), qPrintable(left.join(u',')));
+        const QString line = o.f.protocolLines().value(0);
+        QVERIFY2(line.startsWith(QStringLiteral("Abgebrochener DATEV Export"))
+                && line.contains(finished ? QStringLiteral("fertiggestellt") : QStringLiteral("verworfen")),
+            qPrintable(line));
+        QCOMPARE(o.f.feedback.messages.last(), line);
+    }
+
+    // A second session on the same data whose grid is stale: the flag is checked again inside
+    // the transaction, nothing is handed over twice.
+    void staleGridHandsNothingOverTwice()
+    {
+        Opened first;
+        SessionFixture &f = first.f;
+        IniStore store;
+        TIniRecord settings = f.settings;
+        RecordingFeedback feedback;
+        Session second(store, settings, feedback, QDateTime(QDate(2020, 6, 15), QTime(11, 0)));
+        second.setPeriod(QDate(2020, 3, 1), QDate(2020, 3, 31));
+        QVERIFY(second.btnOpenDBClick());
+        QCOMPARE(f.session->btnDatevClick().exported, 4);
+        const ExportResult r = second.btnDatevClick();
+        QCOMPARE(r.outcome, ExportOutcome::Failed);
+        QVERIFY2(r.error.contains(QStringLiteral("inzwischen anderweitig exportiert")), qPrintable(r.error));
+        QCOMPARE(exportFolder(f).size(), 2);
+        // Reloaded: a new run finds nothing left to export.
+        QCOMPARE(second.btnDatevClick().exported, 0);
     }
 
     void refusedBeforeOpening()

@@ -51,10 +51,6 @@ private slots:
         const QString sep = QDir::separator();
         QCOMPARE(s.session->protocolChannel().GetFileName(),
             dir.path() + sep + QStringLiteral("belexa_Protokoll 2021-03-05-09-07-03.txt"));
-        QCOMPARE(s.session->addressChannel().GetFileName(),
-            dir.path() + sep + QStringLiteral("EXTF_ADR 2021-03-05-09-07-03.csv"));
-        QCOMPARE(s.session->postingChannel().GetFileName(),
-            dir.path() + sep + QStringLiteral("EXTF_DAT 2021-03-05-09-07-03.csv"));
         QCOMPARE(s.feedback.panels[1], QStringLiteral("Protokoll: Geschlossen"));
         QCOMPARE(s.feedback.panels[2], QStringLiteral("Adressen: Geschlossen"));
         QCOMPARE(s.feedback.panels[3], QStringLiteral("Daten: Geschlossen"));

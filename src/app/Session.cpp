@@ -14,8 +14,6 @@ QString joinPath(const QString &directory, const QString &fileName)
     return directory + QDir::separator() + fileName;
 }
 
-constexpr int ExportBufferSize = 64 * 1024;
-
 QDate lastDayOfMonth(const QDate &date)
 {
     return QDate(date.year(), date.month(), date.daysInMonth());
@@ -37,15 +35,10 @@ Session::Session(
         joinPath(m_settings.ProtPfad, QStringLiteral("belexa_Protokoll") + stamp + QStringLiteral(".txt")));
     m_protocol->SetKeepExisting(true);
     m_feedback.setStatusPanel(1, QStringLiteral("Protokoll: ") + m_protocol->ShowMode());
-    m_address = std::make_unique<TTxtFile>(exportFileName(QStringLiteral("EXTF_ADR"), stamp));
-    m_address->SetKeepExisting(true);
-    m_feedback.setStatusPanel(2, QStringLiteral("Adressen: ") + m_address->ShowMode());
-    m_posting = std::make_unique<TTxtFile>(exportFileName(QStringLiteral("EXTF_DAT"), stamp));
-    m_posting->SetKeepExisting(true);
-    // The export flushes both files after every invoice anyway; a line goes out in one write.
-    m_address->SetTextBuf(ExportBufferSize);
-    m_posting->SetTextBuf(ExportBufferSize);
-    m_feedback.setStatusPanel(3, QStringLiteral("Daten: ") + m_posting->ShowMode());
+    // The export files are made by each run (datev/ExportRun.h); the first one takes this stamp.
+    m_startStamp = stamp;
+    m_feedback.setStatusPanel(2, QStringLiteral("Adressen: Geschlossen"));
+    m_feedback.setStatusPanel(3, QStringLiteral("Daten: Geschlossen"));
 
     m_automaticAccounts = ReadKonten(m_store, m_settings.KontoAnzahl);
     m_periodBegin = Regional::textToDate(m_settings.StapelBeginn);
@@ -54,11 +47,8 @@ Session::Session(
 
 Session::~Session()
 {
-    // The window's close frees the protocol channel first, then posting and address; each closes
-    // its file and writes out what is still buffered.
+    // Closing writes out what the protocol channel still buffers.
     m_protocol.reset();
-    m_posting.reset();
-    m_address.reset();
 }
 
 QString Session::fileNameStamp(const QDateTime &time)
@@ -69,11 +59,6 @@ QString Session::fileNameStamp(const QDateTime &time)
     const auto two = [](int v) { return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0')); };
     return QStringLiteral(" ") + QString::number(d.year()) + u'-' + two(d.month()) + u'-' + two(d.day()) + u'-'
         + two(t.hour()) + u'-' + two(t.minute()) + u'-' + two(t.second());
-}
-
-QString Session::exportFileName(const QString &prefix, const QString &stamp) const
-{
-    return joinPath(m_exportDir, prefix + stamp + QStringLiteral(".csv"));
 }
 
 void Session::setPeriod(const QDate &begin, const QDate &end)

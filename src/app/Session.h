@@ -12,8 +12,7 @@
 #include <map>
 #include <memory>
 
-#include "datev/AdressRec.h"
-#include "datev/BuchungRec.h"
+#include "datev/ExportRun.h"
 #include "grid/InvoiceTable.h"
 #include "settings/IniRecord.h"
 #include "source/KalmoraRecords.h"
@@ -22,16 +21,6 @@ class IniStore;
 class TTxtFile;
 class UserFeedback;
 struct KalmoraDatabase;
-
-struct ExportResult {
-    bool ran = false; // false when the run was refused or failed before its first line
-    int exported = 0;
-    QString postingFile;
-    QString addressFile;
-    QStringList findings; // "Hinweis: " lines of the DATEV check
-    QStringList unflagged; // invoice numbers written but not marked (engine refused the update)
-    QString error; // non-empty when the run ended with a failure
-};
 
 class Session : public QObject {
     Q_OBJECT
@@ -47,11 +36,11 @@ public:
     InvoiceTable &table() { return m_table; }
     TIniRecord &settings() { return m_settings; }
     TTxtFile &protocolChannel() { return *m_protocol; }
-    TTxtFile &postingChannel() { return *m_posting; }
-    TTxtFile &addressChannel() { return *m_address; }
     // Automatic accounts as the window's list shows them ("8400=Erlöse 19 %"), read at start-up.
     const QStringList &automaticAccounts() const { return m_automaticAccounts; }
     bool databaseOpened() const { return m_opened; }
+    // False after a load that a read failure ended: the table lacks invoices, no export runs.
+    bool loadComplete() const { return m_loadComplete; }
 
     // The two date pickers. Setting them from code runs no change handler.
     QDate periodBegin() const { return m_periodBegin; }
@@ -92,11 +81,11 @@ public:
     // The question of "Alle Kz. zurücksetzen" for the loaded rows.
     QString releaseAllQuestion() const;
 
-    // "DATEV Export".
+    // "DATEV Export" (datev/ExportRun.h), then the reload, whatever the run's outcome.
     ExportResult btnDatevClick();
-    TBuchungRec WriteBuchung(int row);
-    TAdressRec WriteAdresse(int row);
-    static QString exportSummary(const ExportResult &result);
+    // At start-up: export runs a crash left in the export folder are finished or discarded
+    // (datev/ExportRecovery.h), each with a protocol line and a message.
+    void recoverExportRuns();
 
     // "Ende": the engine's stop operation.
     void btnCloseClick();
@@ -126,11 +115,6 @@ private:
     void FillAdrColumns();
     // The address columns of the invoice in REA, from the engine or from an earlier row of the load.
     void addressColumns();
-    void checkExportDirectory() const;
-    void openExportFiles(const QDateTime &started);
-    void closeExportFiles() noexcept;
-    void exportRow(int row, ExportResult &result);
-    QString exportFileName(const QString &prefix, const QString &stamp) const;
     void saveSettings();
     QDate today() const { return m_clock().date(); }
     QDate referenceDate() const;
@@ -152,14 +136,14 @@ private:
     InvoiceTable m_table;
     InvoiceRowCells m_rowCells;
     std::unique_ptr<TTxtFile> m_protocol;
-    std::unique_ptr<TTxtFile> m_address;
-    std::unique_ptr<TTxtFile> m_posting;
     std::unique_ptr<KalmoraDatabase> m_db;
     QString m_exportDir; // as read at start-up: a changed directory counts from the next start
     QStringList m_automaticAccounts;
     QDate m_periodBegin;
     QDate m_periodEnd;
     bool m_opened = false;
+    bool m_loadComplete = false;
+    QString m_startStamp;
     int m_exportRuns = 0;
     // Invoices of the last load that no period shows: an impossible or a missing invoice date.
     int m_invalidDateInvoices = 0;

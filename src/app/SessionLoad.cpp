@@ -172,6 +172,8 @@ int Session::loadInvoiceRows(int year, char direction)
             sinceRepaint.restart();
         }
     }
+    // Rows after a read failure are missing: an export of the rest would report them handed over.
+    m_loadComplete = !failed;
     return maximum;
 }
 

@@ -16,6 +16,7 @@ int main(int argc, char **argv)
     {
         MainWindow formMain(dmMain);
         formMain.show();
+        formMain.recoverExportRuns();
         result = app.exec();
     }
     // The whole settings file is written once, after the window has stored its layout; a file

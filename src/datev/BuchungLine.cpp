@@ -6,7 +6,9 @@
 #include <charconv>
 #include <cmath>
 
+#include "app/BelexaError.h"
 #include "datev/DatevFormat.h"
+#include "grid/InvoiceColumns.h"
 #include "grid/InvoiceTable.h"
 #include "settings/IniRecord.h"
 #include "settings/Regional.h"
@@ -51,8 +53,9 @@ double roundTo12Digits(double value)
 
 QString FormatUmsatz(double brutto)
 {
-    // At most 12 significant digits, as the amount column of the batch has always been written.
-    return Regional::fixed2(roundTo12Digits(std::fabs(brutto)));
+    // At most 12 significant digits, as the amount column of the batch has always been written;
+    // the decimal comma whatever the locale, as the format prescribes.
+    return Regional::fixed2(roundTo12Digits(std::fabs(brutto)), u',');
 }
 
 namespace {
@@ -109,25 +112,74 @@ QString belegdatum(const QDate &date)
 
 } // namespace
 
+namespace {
+
+// DATEV takes amounts of at most ten digits before the comma.
+constexpr int MaxUmsatzDigits = 10;
+
+// A failure of one cell, named by invoice and column, as the run reports it.
+[[noreturn]] void failCell(const QString &rechnungNr, int column, const QString &what)
+{
+    throw ConversionError(QStringLiteral("Rechnung %1, %2: %3").arg(rechnungNr, invoiceColumnCaption(column), what));
+}
+
+template <typename Read> auto readCell(const QString &rechnungNr, int column, Read read)
+{
+    try {
+        return read();
+    } catch (const ConversionError &e) {
+        failCell(rechnungNr, column, e.message());
+    }
+}
+
+// An account number goes into a bare field: anything but digits would break the line.
+QString accountNumber(const InvoiceTable &table, int column, int row, const QString &rechnungNr)
+{
+    const QString number = trimmedCell(table, column, row);
+    if (number.isEmpty())
+        failCell(rechnungNr, column, QStringLiteral("die Kontonummer fehlt"));
+    if (!std::all_of(number.cbegin(), number.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
+        failCell(rechnungNr, column,
+            QStringLiteral("\"%1\" ist keine Kontonummer (nur Ziffern sind erlaubt)").arg(DatevBare(number)));
+    return number;
+}
+
+QString amountText(double brutto, const InvoiceTable &table, int row, const QString &rechnungNr)
+{
+    if (!std::isfinite(brutto))
+        failCell(rechnungNr, colReaBrutto,
+            QStringLiteral("\"%1\" ist kein endlicher Betrag").arg(table.cellText(colReaBrutto, row)));
+    const QString text = FormatUmsatz(brutto);
+    if (text.indexOf(u',') > MaxUmsatzDigits)
+        failCell(rechnungNr, colReaBrutto,
+            QStringLiteral("\"%1\" hat mehr als %2 Stellen vor dem Komma")
+                .arg(table.cellText(colReaBrutto, row))
+                .arg(MaxUmsatzDigits));
+    return text;
+}
+
+} // namespace
+
 TBuchungRec BuildBuchung(
     const InvoiceTable &table, int row, const TIniRecord &ini, const QStringList &automaticAccounts)
 {
-    const double brutto = table.cellNumber(colReaBrutto, row);
-    const double rate = table.cellNumber(colReaSteuerProzent, row);
-    const QDate date = table.cellDate(colReaRechDatum, row);
+    const QString rechnungNr = trimmedCell(table, colReaRechnungNr, row);
+    const double brutto = readCell(rechnungNr, colReaBrutto, [&] { return table.cellNumber(colReaBrutto, row); });
+    const double rate
+        = readCell(rechnungNr, colReaSteuerProzent, [&] { return table.cellNumber(colReaSteuerProzent, row); });
+    const QDate date = readCell(rechnungNr, colReaRechDatum, [&] { return table.cellDate(colReaRechDatum, row); });
 
     const bool negative = brutto < 0;
     const QByteArrayView direction = table.cellUtf8(colReaEA_KZ, row);
-    const QString kunde = trimmedCell(table, colReaKundeNr, row);
-    const QString sach = trimmedCell(table, colReaSachkonto, row);
-    const QString rechnungNr = trimmedCell(table, colReaRechnungNr, row);
+    const QString kunde = accountNumber(table, colReaKundeNr, row, rechnungNr);
+    const QString sach = accountNumber(table, colReaSachkonto, row, rechnungNr);
 
     TBuchungRec rec = DefaultBuchungRec();
-    rec.Umsatz = FormatUmsatz(brutto);
+    rec.Umsatz = amountText(brutto, table, row, rechnungNr);
     rec.SollHabenKZ = QStringLiteral("\"S\"");
     const Accounts accounts = accountsFor(direction, negative, kunde, sach);
-    rec.Konto = DatevBare(accounts.konto);
-    rec.Gegenkonto = DatevBare(accounts.gegenkonto);
+    rec.Konto = accounts.konto;
+    rec.Gegenkonto = accounts.gegenkonto;
     rec.Buchungstext = accounts.text;
     if (direction == "A" || direction == "E")
         rec.BUSchlüssel = taxKey(ini, IsAutomaticAccount(sach, automaticAccounts), rate, negative);

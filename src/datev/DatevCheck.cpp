@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "datev/DatevFormat.h"
-#include "settings/Regional.h"
 
 namespace {
 
@@ -75,7 +74,8 @@ void checkUmsatz(Findings &findings, const QString &umsatz)
 {
     const QStringView field = u"Umsatz (ohne Soll/Haben-Kz)";
     bool ok = false;
-    const double value = Regional::textToNumber(umsatz, &ok);
+    // Written with the decimal comma whatever the locale.
+    const double value = QString(umsatz).replace(u',', u'.').toDouble(&ok);
     if (!ok)
         findings.add(field, umsatz, QStringLiteral("ist kein Betrag"));
     else if (std::fabs(value) < 0.005)

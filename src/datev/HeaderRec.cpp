@@ -97,14 +97,22 @@ void InitHeaderRec(THeaderRec &rec)
 
 void SetBuchungHeader(THeaderRec &rec, const TIniRecord &ini, const QDateTime &now)
 {
+    const QDate first(ini.Jahr, ini.Monat, 1);
+    SetBuchungHeader(rec, ini, now, first, QDate(ini.Jahr, ini.Monat, first.daysInMonth()));
+}
+
+void SetBuchungHeader(THeaderRec &rec, const TIniRecord &ini, const QDateTime &now, const QDate &von, const QDate &bis)
+{
+    const auto dateText = [](const QDate &date) -> QString {
+        return AddLeadingZeros(QString::number(date.year()), 4) + pad2(date.month()) + pad2(date.day());
+    };
     setCommon(rec, ini, now);
     rec.DatenKat = QStringLiteral("21");
     rec.FormatName = QStringLiteral("\"Buchungsstapel\"");
     rec.FormatVersion = QStringLiteral("7");
-    rec.WJBegin = businessYearStart(ini.Jahr);
-    const QString yearMonth = QString::number(ini.Jahr) + pad2(ini.Monat);
-    rec.DatumVon = yearMonth + QLatin1String("01");
-    rec.DatumBis = yearMonth + pad2(QDate(ini.Jahr, ini.Monat, 1).daysInMonth());
+    rec.WJBegin = businessYearStart(von.year());
+    rec.DatumVon = dateText(von);
+    rec.DatumBis = dateText(bis);
     rec.Buchungstyp = QStringLiteral("1");
     rec.RechLegungZweck = QStringLiteral("0");
     rec.Festschreibung = QStringLiteral("1");

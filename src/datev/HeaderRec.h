@@ -1,6 +1,7 @@
 #pragma once
 // Line 1 of both DATEV export files: the "EXTF" header of 31 fields. Every field holds its value
 // exactly as written (text fields with their quotes).
+#include <QDate>
 #include <QDateTime>
 #include <QString>
 
@@ -46,6 +47,8 @@ constexpr int HeaderFieldCount = 31;
 void InitHeaderRec(THeaderRec &rec);
 // Header of the posting batch: period and business year from the settings' Monat and Jahr.
 void SetBuchungHeader(THeaderRec &rec, const TIniRecord &ini, const QDateTime &now);
+// The same for the period from von to bis (one calendar year; the business year is von's).
+void SetBuchungHeader(THeaderRec &rec, const TIniRecord &ini, const QDateTime &now, const QDate &von, const QDate &bis);
 // Header of the business-partner file: business year from the clock.
 void SetAdressHeader(THeaderRec &rec, const TIniRecord &ini, const QDateTime &now);
 // The 31 fields joined by ";", no line end.

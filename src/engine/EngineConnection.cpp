@@ -324,8 +324,16 @@ std::int16_t EngineConnection::joinTransaction(Part part)
         rollback();
         m_part = Part::None;
     }
-    if (const std::int16_t status = run(part == Part::Writing ? m_begin : m_beginRead))
+    // A Btrieve transaction is durable once End returns: its commit syncs the log, where a
+    // single write's commit (NORMAL) is only atomic.
+    const bool writing = part == Part::Writing;
+    if (writing)
+        exec(m_db, "PRAGMA synchronous = FULL");
+    if (const std::int16_t status = run(writing ? m_begin : m_beginRead)) {
+        if (writing)
+            exec(m_db, "PRAGMA synchronous = NORMAL");
         return status;
+    }
     m_part = part;
     return Btr::StatusOk;
 }
@@ -337,12 +345,16 @@ std::int16_t EngineConnection::endTransaction(bool commitChanges)
         return Btr::StatusOk;
     m_part = Part::None;
     const bool writes = commitChanges && part == Part::Writing;
+    std::int16_t status = Btr::StatusOk;
     if (sqlite3_get_autocommit(m_db) != 0) // already rolled back by SQLite
-        return writes ? Btr::StatusIoError : Btr::StatusOk;
-    if (writes)
-        return commit();
-    rollback();
-    return Btr::StatusOk;
+        status = writes ? Btr::StatusIoError : Btr::StatusOk;
+    else if (writes)
+        status = commit();
+    else
+        rollback();
+    if (part == Part::Writing)
+        exec(m_db, "PRAGMA synchronous = NORMAL");
+    return status;
 }
 
 } // namespace Engine

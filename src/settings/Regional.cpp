@@ -326,6 +326,11 @@ QChar decimalSeparator()
 
 QString fixed2(double value)
 {
+    return fixed2(value, decimalSeparator());
+}
+
+QString fixed2(double value, QChar decimal)
+{
     char buffer[32];
     qsizetype length = 0;
     QString text;
@@ -334,15 +339,18 @@ QString fixed2(double value)
     } else if (std::fabs(value) >= 1e12) {
         QLocale locale;
         locale.setNumberOptions(QLocale::OmitGroupSeparator);
-        return locale.toString(value, 'E', 14);
+        text = locale.toString(value, 'E', 14);
+        const QChar own = locale.decimalPoint().at(0);
+        if (own != decimal)
+            text.replace(own, decimal);
+        return text;
     } else {
         text = QString::number(value, 'f', 2);
         if (text == QLatin1String("-0.00"))
             text = QStringLiteral("0.00");
     }
-    const QChar sep = decimalSeparator();
-    if (sep != u'.')
-        text.replace(u'.', sep);
+    if (decimal != u'.')
+        text.replace(u'.', decimal);
     return text;
 }
 

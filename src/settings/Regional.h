@@ -49,6 +49,8 @@ QChar decimalSeparator();
 // Fixed-point with two decimals, locale decimal separator, no group separator, leading minus.
 // Values with more than 12 digits before the separator are written in exponent form.
 QString fixed2(double value);
+// The same with a given decimal separator, whatever the locale: for files whose format fixes it.
+QString fixed2(double value, QChar decimal);
 // fixed2's text appended as UTF-8, without a string on the common path.
 void appendFixed2(QByteArray &utf8, double value);
 // Floating-point value of a text with the locale decimal separator (no group separators).

@@ -138,6 +138,31 @@ std::int16_t BtrStop()
     return BtrCall(Btr::OpStop, unopenedPositionBlock, dataBuffer, length, spareKeyBuffer, 0, clientId);
 }
 
+namespace {
+std::int16_t transactionCall(std::uint16_t operation)
+{
+    std::uint8_t dataBuffer[1] = {};
+    std::uint16_t length = 0;
+    TClientId clientId = MakeClientId();
+    return BtrCall(operation, unopenedPositionBlock, dataBuffer, length, spareKeyBuffer, 0, clientId);
+}
+} // namespace
+
+std::int16_t BtrBeginTransaction()
+{
+    return transactionCall(Btr::OpBeginTransaction);
+}
+
+std::int16_t BtrEndTransaction()
+{
+    return transactionCall(Btr::OpEndTransaction);
+}
+
+std::int16_t BtrAbortTransaction()
+{
+    return transactionCall(Btr::OpAbortTransaction);
+}
+
 QString BtrBackendDescription()
 {
     const Backend &answering = backend();

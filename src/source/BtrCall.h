@@ -21,6 +21,10 @@ std::int16_t &LastBtrStatus();
 
 std::int16_t BtrVersion(std::uint8_t (&versionBuffer)[15]);
 std::int16_t BtrStop();
+// The process-wide transaction over every open file: Begin (exclusive), End (commit), Abort.
+std::int16_t BtrBeginTransaction();
+std::int16_t BtrEndTransaction();
+std::int16_t BtrAbortTransaction();
 
 // Which back end answers, for the protocol and for messages ("eingebettet" or the library path).
 QString BtrBackendDescription();

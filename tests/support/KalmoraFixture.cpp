@@ -54,6 +54,8 @@ SessionFixture::SessionFixture(const QJsonObject &description, const QDateTime &
     settings.MasterPfad = dataDir;
     settings.ExportPfad = exportDir;
     settings.ProtPfad = protocolDir;
+    settings.Berater = QStringLiteral("29098");
+    settings.Mandant = QStringLiteral("55003");
     settings.Jahr = quint16(now.date().year());
     settings.Monat = quint16(now.date().month());
     m_now = now;

@@ -419,6 +419,11 @@ void MainWindow::btnDruckClick()
     });
 }
 
+void MainWindow::recoverExportRuns()
+{
+    run([this] { m_session->recoverExportRuns(); });
+}
+
 void MainWindow::btnCloseClick()
 {
     run([this] { m_session->btnCloseClick(); });

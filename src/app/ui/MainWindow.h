@@ -35,6 +35,8 @@ public:
 
     explicit MainWindow(DataModule &dataModule, QWidget *parent = nullptr);
     ~MainWindow() override;
+    // Once the window shows: export runs a crash left behind are finished or discarded.
+    void recoverExportRuns();
 
     // The settings folder: the per-user application data folder + "BELEXA".
     static QString GetIniDir();
