@@ -177,6 +177,7 @@ private slots:
         QVERIFY(data && data->kind() == Kind::MasterData);
         // A double click in the field list puts the field onto the selected band ...
         auto *fields = designer.findChild<QListWidget *>(QStringLiteral("fieldList"));
+        QTest::mouseClick(fields->viewport(), Qt::LeftButton, {}, fields->visualItemRect(fields->item(0)).center());
         QTest::mouseDClick(fields->viewport(), Qt::LeftButton, {}, fields->visualItemRect(fields->item(0)).center());
         QCoreApplication::processEvents();
         QCOMPARE(data->children().size(), size_t(1));
@@ -249,16 +250,22 @@ private slots:
 
     void foreignLayoutSurvivesOpenEditSave()
     {
+        // Worked on a copy: the fixtures are never written.
         const QString source = layoutsDir() + QStringLiteral("/bp_07-PionowaListaPracownikow.fr3");
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("work")));
+        const QString opened = dir.filePath(QStringLiteral("work/bp_07.fr3"));
+        QVERIFY(QFile::copy(source, opened));
         ReportLayout layout;
         LayoutDesigner designer(layout, QString(), gridRea());
         designer.show();
         QVERIFY(QTest::qWaitForWindowExposed(&designer));
-        QVERIFY(designer.openFile(source));
-        QVERIFY(designer.windowTitle().contains(QStringLiteral("bp_07-PionowaListaPracownikow.fr3")));
+        QVERIFY(designer.openFile(opened));
+        QCoreApplication::processEvents();
+        QVERIFY(designer.windowTitle().contains(QDir::toNativeSeparators(opened)));
 
         // One object moved with the mouse; everything else must come back as it was.
-        ReportNode *band = designer.editor().bands().back();
+        ReportNode *band = nullptr;
         ReportNode *memo = nullptr;
         for (ReportNode *candidate : designer.editor().bands()) {
             for (const auto &child : candidate->children()) {
@@ -272,17 +279,17 @@ private slots:
         const QString name = memo->name();
         designer.view().centerOn(bandPoint(designer, band, memo->geometry().center()));
         const QPointF at = bandPoint(designer, band, memo->geometry().center());
-        drag(designer.view(), at, at + QPointF(0, 1 * designer.editor().gridStep() + 30));
+        drag(designer.view(), at, at + QPointF(0, designer.editor().gridStep() + 30));
         QVERIFY(designer.isWindowModified());
 
-        // The fixture folder is read-only: the save fails, says so, names the file, and the
-        // change stays unsaved.
+        // The file's folder is gone: the save fails, says so naming the file, and the change
+        // stays unsaved.
+        QVERIFY(QDir(dir.filePath(QStringLiteral("work"))).removeRecursively());
         MessageBoxAnswer failure(QMessageBox::Ok);
         trigger(designer, "actSave");
-        QVERIFY2(failure.text.contains(QStringLiteral("bp_07-PionowaListaPracownikow.fr3")), qPrintable(failure.text));
+        QVERIFY2(failure.text.contains(QDir::toNativeSeparators(opened)), qPrintable(failure.text));
         QVERIFY(designer.isWindowModified());
 
-        QTemporaryDir dir;
         const QString copy = dir.filePath(QStringLiteral("copy.fr3"));
         QVERIFY(designer.saveTo(copy));
         ReportLayout expected = ReportLayout::load(source);
@@ -290,7 +297,7 @@ private slots:
         ReportNode *moved = saved.root()->findByName(name);
         ReportNode *original = expected.root()->findByName(name);
         QVERIFY(moved->number(u"Top") != original->number(u"Top") || moved->parent()->name() != original->parent()->name());
-        // Apply the one move to the original and the two files must say the same.
+        // The one move applied to the original: then the two files say the same.
         if (moved->parent()->name() != original->parent()->name()) {
             ReportNode *target = expected.root()->findByName(moved->parent()->name());
             target->addChild(original->parent()->takeChild(original));
