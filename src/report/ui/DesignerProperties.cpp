@@ -6,6 +6,7 @@
 #include <QDoubleSpinBox>
 #include <QFontComboBox>
 #include <QFormLayout>
+#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -424,7 +425,9 @@ void DesignerProperties::addFontFields(ReportNode *node)
     m_refreshers.push_back([family, size, node] {
         QSignalBlocker blockFamily(family);
         QSignalBlocker blockSize(size);
-        family->setCurrentFont(QFont(node->attribute(u"Font.Name", QStringLiteral("Arial"))));
+        const QString name = node->attribute(u"Font.Name", QStringLiteral("Arial"));
+        family->setCurrentFont(QFont(name));
+        family->setEditText(name); // the layout's font, also where this system substitutes it
         size->setValue(qRound(std::abs(node->integer(u"Font.Height", -13)) * 72.0 / 96.0));
     });
     m_refreshers.back()();
@@ -432,7 +435,7 @@ void DesignerProperties::addFontFields(ReportNode *node)
     m_form->addRow(QStringLiteral("Größe"), size);
 
     auto *styles = new QWidget;
-    auto *layout = new QHBoxLayout(styles);
+    auto *layout = new QGridLayout(styles);
     layout->setContentsMargins(0, 0, 0, 0);
     const std::pair<const char *, QString> bits[] = {{"propBold", QStringLiteral("Fett")},
         {"propItalic", QStringLiteral("Kursiv")}, {"propUnderline", QStringLiteral("Unterstrichen")}};
@@ -447,9 +450,9 @@ void DesignerProperties::addFontFields(ReportNode *node)
             check->setChecked(node->integer(u"Font.Style") & bit);
         });
         m_refreshers.back()();
-        layout->addWidget(check);
+        layout->addWidget(check, i / 2, i % 2);
     }
-    m_form->addRow(QString(), styles);
+    m_form->addRow(QStringLiteral("Stil"), styles);
     addColor(QStringLiteral("Schriftfarbe"), "propFontColor", node, QStringLiteral("Font.Color"));
 }
 
@@ -457,7 +460,7 @@ void DesignerProperties::addFrameFields(ReportNode *node, bool sides)
 {
     if (sides) {
         auto *row = new QWidget;
-        auto *layout = new QHBoxLayout(row);
+        auto *layout = new QGridLayout(row);
         layout->setContentsMargins(0, 0, 0, 0);
         const std::pair<const char *, QString> bits[] = {{"propFrameLeft", QStringLiteral("Links")},
             {"propFrameRight", QStringLiteral("Rechts")}, {"propFrameTop", QStringLiteral("Oben")},
@@ -473,7 +476,7 @@ void DesignerProperties::addFrameFields(ReportNode *node, bool sides)
                 check->setChecked(node->integer(u"Frame.Typ") & bit);
             });
             m_refreshers.back()();
-            layout->addWidget(check);
+            layout->addWidget(check, i / 2, i % 2);
         }
         m_form->addRow(QStringLiteral("Rahmen"), row);
         addColor(QStringLiteral("Rahmenfarbe"), "propFrameColor", node, QStringLiteral("Frame.Color"));

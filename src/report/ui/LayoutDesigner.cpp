@@ -116,8 +116,11 @@ LayoutDesigner::LayoutDesigner(
     tools->addActions({m_actNew, m_actOpen, m_actSave});
     tools->addSeparator();
     tools->addActions({m_actUndo, m_actRedo});
+    // Undo and redo read well as arrows; their tool tips name the step.
+    for (QAction *arrow : {m_actUndo, m_actRedo})
+        static_cast<QToolButton *>(tools->widgetForAction(arrow))->setToolButtonStyle(Qt::ToolButtonIconOnly);
     tools->addSeparator();
-    tools->addActions({m_actCut, m_actCopy, m_actPaste, m_actDelete});
+    tools->addActions({m_actCopy, m_actPaste, m_actDelete});
     tools->addSeparator();
     for (const char *name : {"actInsertText", "actInsertLine", "actInsertShape", "actInsertPicture"})
         tools->addAction(findChild<QAction *>(QLatin1String(name)));
@@ -146,14 +149,15 @@ LayoutDesigner::LayoutDesigner(
     auto *propertyScroll = new QScrollArea;
     propertyScroll->setWidget(m_properties);
     propertyScroll->setWidgetResizable(true);
-    propertyScroll->setMinimumWidth(300);
+    propertyScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    propertyScroll->setMinimumWidth(320);
 
     auto *splitter = new QSplitter;
     splitter->addWidget(fieldPane);
     splitter->addWidget(buildPageArea());
     splitter->addWidget(propertyScroll);
     splitter->setStretchFactor(1, 1);
-    splitter->setSizes({210, 760, 310});
+    splitter->setSizes({190, 760, 330});
     layoutBox->addWidget(splitter, 1);
 
     m_status = new QStatusBar;
