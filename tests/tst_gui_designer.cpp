@@ -4,12 +4,12 @@
 // designer does not know; and no change lost without asking.
 #include <QAbstractButton>
 #include <QAction>
-#include <QCheckBox>
-#include <QFileDialog>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QMimeData>
@@ -17,11 +17,18 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include "InvoiceRowBuilder.h"
 #include "TestMain.h"
+#include "app/Session.h"
+#include "app/ui/DataModule.h"
+#include "app/ui/MainWindow.h"
+#include "grid/InvoiceTable.h"
+#include "report/JournalReport.h"
 #include "report/ui/DesignerFieldList.h"
 #include "report/ui/DesignerObjectItem.h"
 #include "report/ui/DesignerScene.h"
 #include "report/ui/DesignerView.h"
+#include "report/ui/FormDruckVorschau.h"
 #include "report/ui/LayoutDesigner.h"
 
 namespace {
@@ -94,6 +101,33 @@ QPointF bandPoint(LayoutDesigner &designer, const ReportNode *band, const QPoint
     const QRectF printable = designer.editor().printableRectPx();
     return printable.topLeft() + QPointF(0, band->number(u"Top")) + inBand;
 }
+
+InvoiceCells invoice(const QString &date, const QString &number, const QString &customer, const QString &netto)
+{
+    return {{colReaEA_KZ, QStringLiteral("A")}, {colReaRechDatum, date}, {colReaRechnungNr, number},
+        {colReaKundeName, customer}, {colReaNetto, netto}};
+}
+
+QStringList texts(const PreparedPage &page)
+{
+    QStringList all;
+    for (const DrawItem &item : page.items) {
+        if (item.type == DrawItem::Type::Text)
+            all << item.text;
+    }
+    return all;
+}
+
+// Runs in a fresh working directory and returns to the old one.
+struct WorkingDirectory {
+    explicit WorkingDirectory(const QString &path)
+        : previous(QDir::currentPath())
+    {
+        QDir::setCurrent(path);
+    }
+    ~WorkingDirectory() { QDir::setCurrent(previous); }
+    QString previous;
+};
 
 // Accepts the file dialog the next step opens with a file name, after noting what it proposed.
 struct FileDialogAnswer {
@@ -171,6 +205,8 @@ private slots:
         QVERIFY(condition);
         condition->setCurrentText(QStringLiteral("GridRea.\"colReaKundeName\""));
         QCOMPARE(group->attribute(u"Condition"), QStringLiteral("GridRea.\"colReaKundeName\""));
+        designer.findChild<QCheckBox *>(QStringLiteral("propStartNewPage"))->click();
+        QVERIFY(group->flag(u"StartNewPage"));
 
         trigger(designer, "actBandMasterData");
         ReportNode *data = selectedNode(designer);
@@ -194,10 +230,12 @@ private slots:
         const QRectF before = netto->geometry();
         const QPointF inside = bandPoint(designer, data, before.center());
         drag(view, inside, inside + QPointF(4 * step + 1, 0));
-        QVERIFY2(qAbs(netto->number(u"Left") - (before.left() + 4 * step)) < 0.01, qPrintable(netto->attribute(u"Left")));
+        QVERIFY2(
+            qAbs(netto->number(u"Left") - (before.left() + 4 * step)) < 0.01, qPrintable(netto->attribute(u"Left")));
         const QPointF corner = bandPoint(designer, data, netto->geometry().bottomRight());
         drag(view, corner, corner + QPointF(2 * step, 0));
-        QVERIFY2(qAbs(netto->number(u"Width") - (before.width() + 2 * step)) < 0.01, qPrintable(netto->attribute(u"Width")));
+        QVERIFY2(
+            qAbs(netto->number(u"Width") - (before.width() + 2 * step)) < 0.01, qPrintable(netto->attribute(u"Width")));
 
         trigger(designer, "actBandGroupFooter");
         trigger(designer, "actSum_colReaNetto");
@@ -221,15 +259,40 @@ private slots:
         trigger(designer, "actSave");
         QCOMPARE(answer.proposed, QDir::current().absoluteFilePath(QStringLiteral("Report_Rechnungsbuch.fr3")));
         QVERIFY(!designer.isWindowModified());
-        QVERIFY(designer.windowTitle().startsWith(QStringLiteral("Formulardesigner - ") + QDir::toNativeSeparators(path)));
+        QVERIFY(
+            designer.windowTitle().startsWith(QStringLiteral("Formulardesigner - ") + QDir::toNativeSeparators(path)));
 
         const ReportLayout saved = ReportLayout::load(path);
         QStringList bands;
         for (const auto &child : saved.pages().front()->children())
             bands << child->name();
-        QCOMPARE(bands,
-            QStringList({"ReportTitle1", "GroupHeader1", "MasterData1", "GroupFooter1", "PageFooter1"}));
+        QCOMPARE(bands, QStringList({"ReportTitle1", "GroupHeader1", "MasterData1", "GroupFooter1", "PageFooter1"}));
         QCOMPARE(saved.root()->findByName(u"Memo1")->attribute(u"Text"), QStringLiteral("Rechnungsbuch"));
+
+        // The saved file prints: one page per customer, the title on the first, each group's
+        // sum, and "Seite x von y" at every page's foot.
+        InvoiceTable table;
+        addInvoiceRow(table,
+            invoice(QStringLiteral("05.01.2025"), QStringLiteral("R-1"), QStringLiteral("Zander"),
+                QStringLiteral("1234,50")));
+        addInvoiceRow(table,
+            invoice(QStringLiteral("20.01.2025"), QStringLiteral("R-2"), QStringLiteral("Zander"),
+                QStringLiteral("100,00")));
+        addInvoiceRow(table,
+            invoice(
+                QStringLiteral("03.02.2025"), QStringLiteral("R-3"), QStringLiteral("Meyer"), QStringLiteral("10,00")));
+        const auto document = JournalReport::prepare(ReportLayout::load(path), table, 'A');
+        const PreparedReport &report = document->prepared();
+        QCOMPARE(report.pages.size(), size_t(2));
+        const QStringList first = texts(report.pages[0]);
+        const QStringList second = texts(report.pages[1]);
+        QVERIFY2(first.contains(QStringLiteral("Rechnungsbuch")), qPrintable(first.join(u'|')));
+        QVERIFY(!second.contains(QStringLiteral("Rechnungsbuch")));
+        QVERIFY2(first.contains(QStringLiteral("1.334,50")), qPrintable(first.join(u'|')));
+        QVERIFY(first.contains(QStringLiteral("05.01.2025")) && first.contains(QStringLiteral("20.01.2025")));
+        QVERIFY2(second.contains(QStringLiteral("10,00")), qPrintable(second.join(u'|')));
+        QVERIFY(first.contains(QStringLiteral("Seite 1 von 2")));
+        QVERIFY(second.contains(QStringLiteral("Seite 2 von 2")));
     }
 
     void pageSettingsFromThePanel()
@@ -296,7 +359,8 @@ private slots:
         const ReportLayout saved = ReportLayout::load(copy);
         ReportNode *moved = saved.root()->findByName(name);
         ReportNode *original = expected.root()->findByName(name);
-        QVERIFY(moved->number(u"Top") != original->number(u"Top") || moved->parent()->name() != original->parent()->name());
+        QVERIFY(
+            moved->number(u"Top") != original->number(u"Top") || moved->parent()->name() != original->parent()->name());
         // The one move applied to the original: then the two files say the same.
         if (moved->parent()->name() != original->parent()->name()) {
             ReportNode *target = expected.root()->findByName(moved->parent()->name());
@@ -330,6 +394,60 @@ private slots:
         MessageBoxAnswer discard(QMessageBox::Discard);
         designer.reject();
         QVERIFY(!designer.isVisible());
+    }
+
+    // "Formulardesigner" in the main window: on the empty report before the first print, on the
+    // layout of the last print after one; its preview shows the layout in hand.
+    void menuCommandOpensTheDesignerOnTheReport()
+    {
+        QTemporaryDir dir;
+        WorkingDirectory cwd(dir.path());
+        DataModule dm;
+        MainWindow window(dm);
+        QString caption;
+        size_t bands = 99;
+        bool previewShown = false;
+        const auto inspect = [&] {
+            auto *designer = qobject_cast<LayoutDesigner *>(QApplication::activeModalWidget());
+            if (!designer)
+                return;
+            caption = designer->windowTitle();
+            bands = designer->editor().bands().size();
+            QTimer::singleShot(0, [&] {
+                if (auto *preview = qobject_cast<TFormDruckVorschau *>(QApplication::activeModalWidget())) {
+                    previewShown = true;
+                    preview->reject();
+                }
+            });
+            designer->findChild<QAction *>(QStringLiteral("actPreview"))->trigger();
+            designer->reject();
+        };
+        QTimer::singleShot(0, inspect);
+        dm.ActionFormular->trigger();
+        QVERIFY(caption.startsWith(QStringLiteral("Formulardesigner - Unbenannt")));
+        QCOMPARE(bands, size_t(0));
+        QVERIFY(previewShown);
+
+        ReportLayout layout;
+        {
+            LayoutEditor editor(layout, DesignerDataSet::gridRea());
+            editor.addBand(Kind::PageHeader);
+            editor.addBand(Kind::MasterData);
+        }
+        const QString file = QDir(dir.path()).absoluteFilePath(QStringLiteral("Report_Rechnungsbuch.fr3"));
+        layout.save(file);
+        QTimer::singleShot(0, [] {
+            if (auto *preview = qobject_cast<TFormDruckVorschau *>(QApplication::activeModalWidget()))
+                preview->reject();
+        });
+        dm.ActionDruck->trigger();
+
+        previewShown = false;
+        QTimer::singleShot(0, inspect);
+        dm.ActionFormular->trigger();
+        QCOMPARE(caption, QStringLiteral("Formulardesigner - %1[*]").arg(QDir::toNativeSeparators(file)));
+        QCOMPARE(bands, size_t(2));
+        QVERIFY(previewShown);
     }
 
     void openingWhatIsNoLayoutSaysSoAndKeepsTheCurrentOne()

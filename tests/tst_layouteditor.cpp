@@ -100,8 +100,12 @@ private slots:
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("align");
         QTest::addColumn<QString>("format");
-        QTest::newRow("number") << "colReaNetto" << "haRight" << "%2.2n";
-        QTest::newRow("text") << "colReaKundeName" << "" << "";
+        QTest::newRow("number") << "colReaNetto"
+                                << "haRight"
+                                << "%2.2n";
+        QTest::newRow("text") << "colReaKundeName"
+                              << ""
+                              << "";
     }
     void droppedFieldBecomesBoundText()
     {

@@ -6,8 +6,8 @@ namespace {
 size_t indexOf(const ReportNode &parent, const ReportNode *node)
 {
     const auto &children = parent.children();
-    const auto it = std::find_if(
-        children.begin(), children.end(), [node](const auto &owned) { return owned.get() == node; });
+    const auto it
+        = std::find_if(children.begin(), children.end(), [node](const auto &owned) { return owned.get() == node; });
     return size_t(it - children.begin());
 }
 } // namespace

@@ -11,7 +11,8 @@
 // Puts a node into a parent at a child index; undo takes it out again and keeps it.
 class InsertNodeCommand : public QUndoCommand {
 public:
-    InsertNodeCommand(ReportNode *parent, size_t index, std::unique_ptr<ReportNode> node, QUndoCommand *group = nullptr);
+    InsertNodeCommand(
+        ReportNode *parent, size_t index, std::unique_ptr<ReportNode> node, QUndoCommand *group = nullptr);
     void redo() override;
     void undo() override;
     ReportNode *node() const { return m_node; }

@@ -9,9 +9,9 @@ namespace {
 using Kind = ReportNode::Kind;
 
 constexpr double DefaultBandHeight = 22.67718; // 0.6 cm
-constexpr double DefaultTextWidth = 94.48825;  // 2.5 cm
+constexpr double DefaultTextWidth = 94.48825; // 2.5 cm
 constexpr double DefaultTextHeight = 18.89765; // 0.5 cm
-constexpr double PasteOffset = 7.559055;       // 0.2 cm
+constexpr double PasteOffset = 7.559055; // 0.2 cm
 
 struct KindInfo {
     Kind kind;
@@ -96,8 +96,8 @@ bool hasAncestorIn(const ReportNode *node, const std::vector<ReportNode *> &node
 size_t indexOf(const ReportNode &parent, const ReportNode *node)
 {
     const auto &children = parent.children();
-    const auto it = std::find_if(
-        children.begin(), children.end(), [node](const auto &owned) { return owned.get() == node; });
+    const auto it
+        = std::find_if(children.begin(), children.end(), [node](const auto &owned) { return owned.get() == node; });
     return size_t(it - children.begin());
 }
 
@@ -105,8 +105,8 @@ bool holds(const ReportNode &tree, const ReportNode *node)
 {
     if (&tree == node)
         return true;
-    return std::any_of(tree.children().begin(), tree.children().end(),
-        [node](const auto &child) { return holds(*child, node); });
+    return std::any_of(
+        tree.children().begin(), tree.children().end(), [node](const auto &child) { return holds(*child, node); });
 }
 
 // Name without its trailing number: the prefix for a copy's new name.
@@ -365,8 +365,7 @@ ReportNode *LayoutEditor::addObject(ReportNode *band, ReportNode::Kind kind, con
         node->setAttribute(QStringLiteral("Frame.Typ"), QStringLiteral("0"));
         node->setAttribute(QStringLiteral("Shape"), QStringLiteral("skRectangle"));
         break;
-    default:
-        break;
+    default: break;
     }
     auto *command = new InsertNodeCommand(band, band->children().size(), std::move(node));
     command->setText(QStringLiteral("Objekt einfügen"));
@@ -380,11 +379,12 @@ ReportNode *LayoutEditor::addFieldObject(ReportNode *band, const QString &field,
     const bool number = m_dataSet.numberFields.contains(field);
     m_undo.beginMacro(QStringLiteral("Datenfeld einfügen"));
     ensureDataSetListed();
-    ReportNode *node = addExpressionObject(band, QStringLiteral("[%1]").arg(fieldExpression(m_dataSet.name, field)),
-        position, DefaultTextWidth, number);
+    ReportNode *node = addExpressionObject(
+        band, QStringLiteral("[%1]").arg(fieldExpression(m_dataSet.name, field)), position, DefaultTextWidth, number);
     m_undo.push(new SetAttributesCommand(node,
-        edited(*node, {{QStringLiteral("DataField"), field}, {QStringLiteral("DataSet"), m_dataSet.componentName},
-                          {QStringLiteral("DataSetName"), m_dataSet.name}})));
+        edited(*node,
+            {{QStringLiteral("DataField"), field}, {QStringLiteral("DataSet"), m_dataSet.componentName},
+                {QStringLiteral("DataSetName"), m_dataSet.name}})));
     m_undo.endMacro();
     return node;
 }
@@ -393,8 +393,7 @@ ReportNode *LayoutEditor::addExpressionObject(
     ReportNode *band, const QString &text, const QPointF &position, double width, bool number)
 {
     m_undo.beginMacro(QStringLiteral("Text einfügen"));
-    ReportNode *node
-        = addObject(band, Kind::Memo, snapRect(QRectF(position, QSizeF(width, DefaultTextHeight))));
+    ReportNode *node = addObject(band, Kind::Memo, snapRect(QRectF(position, QSizeF(width, DefaultTextHeight))));
     QList<ReportNode::Attribute> values {{QStringLiteral("Text"), text}};
     if (number) {
         values += {{QStringLiteral("DisplayFormat.FormatStr"), QStringLiteral("%2.2n")},

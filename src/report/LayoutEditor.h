@@ -9,16 +9,9 @@
 #include <memory>
 #include <vector>
 
+#include "report/DesignerDataSet.h"
 #include "report/ReportLayout.h"
 #include "report/ReportNode.h"
-
-// What the designer offers of the report's data set: its name and its fields.
-struct DesignerDataSet {
-    QString name;
-    QString componentName; // the data set's component, as layouts reference it
-    QStringList fields;
-    QStringList numberFields;
-};
 
 // A page's paper, orientation and margins, in millimetres.
 struct PageSettings {
@@ -74,7 +67,7 @@ public:
     struct Placement {
         ReportNode *node;
         ReportNode *band; // the band the object is to sit on (may differ from its current one)
-        QRectF rect;      // relative to that band
+        QRectF rect; // relative to that band
     };
     void placeObjects(const std::vector<Placement> &placements);
     void setBandHeight(ReportNode *band, double height);
@@ -84,8 +77,8 @@ public:
     // Objects go onto the band given (or their own band when it still exists); bands are added.
     std::vector<ReportNode *> paste(ReportNode *band);
     // Sets and removes attributes of one node in one step.
-    void setAttributes(ReportNode *node, const QList<ReportNode::Attribute> &values,
-        const QStringList &removed = {}, bool mergeable = false);
+    void setAttributes(ReportNode *node, const QList<ReportNode::Attribute> &values, const QStringList &removed = {},
+        bool mergeable = false);
     void setPageSettings(const PageSettings &settings);
 
     // Whether the node is part of the layout now (not removed by a step); compares addresses

@@ -75,15 +75,9 @@ void DesignerObjectItem::paint(QPainter *painter, const QStyleOptionGraphicsItem
         painter->setPen(DesignerStyle::linePen(*m_node));
         painter->drawLine(m_line);
         break;
-    case ReportNode::Kind::Shape:
-        DesignerStyle::paintShape(*painter, *m_node, rect);
-        break;
-    case ReportNode::Kind::Picture:
-        DesignerStyle::paintPicturePlaceholder(*painter, rect);
-        break;
-    default:
-        DesignerStyle::paintMemo(*painter, *m_node, rect);
-        break;
+    case ReportNode::Kind::Shape: DesignerStyle::paintShape(*painter, *m_node, rect); break;
+    case ReportNode::Kind::Picture: DesignerStyle::paintPicturePlaceholder(*painter, rect); break;
+    default: DesignerStyle::paintMemo(*painter, *m_node, rect); break;
     }
     if (!isSelected())
         return;
@@ -116,9 +110,10 @@ void DesignerObjectItem::hoverMoveEvent(QGraphicsSceneHoverEvent *event)
     else if (isLine())
         setCursor(Qt::CrossCursor);
     else
-        setCursor(handle % 4 == 1 ? Qt::SizeVerCursor : handle % 4 == 3 ? Qt::SizeHorCursor
-                : handle % 4 == 0                                        ? Qt::SizeFDiagCursor
-                                                                         : Qt::SizeBDiagCursor);
+        setCursor(handle % 4 == 1 ? Qt::SizeVerCursor
+                : handle % 4 == 3 ? Qt::SizeHorCursor
+                : handle % 4 == 0 ? Qt::SizeFDiagCursor
+                                  : Qt::SizeBDiagCursor);
 }
 
 void DesignerObjectItem::mousePressEvent(QGraphicsSceneMouseEvent *event)
@@ -133,8 +128,8 @@ void DesignerObjectItem::resizeTo(int handle, const QPointF &pos)
 {
     const LayoutEditor &editor = m_scene.editor();
     // Snapped in band coordinates, where the grid lies.
-    const QPointF snapped = QPointF(editor.snap(pos.x() + this->pos().x()), editor.snap(pos.y() + this->pos().y()))
-        - this->pos();
+    const QPointF snapped
+        = QPointF(editor.snap(pos.x() + this->pos().x()), editor.snap(pos.y() + this->pos().y())) - this->pos();
     prepareGeometryChange();
     if (isLine()) {
         (handle == 0 ? m_line.setP1(snapped) : m_line.setP2(snapped));

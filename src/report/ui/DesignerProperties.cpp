@@ -96,9 +96,7 @@ void DesignerProperties::showNodes(const std::vector<ReportNode *> &nodes)
     addGeometryFields(node);
     switch (node->kind()) {
     case Kind::Memo:
-    case Kind::SysMemo:
-        addMemoFields(node);
-        break;
+    case Kind::SysMemo: addMemoFields(node); break;
     case Kind::Line:
         addColor(QStringLiteral("Linienfarbe"), "propFrameColor", node, QStringLiteral("Frame.Color"));
         addFrameFields(node, false);
@@ -117,10 +115,10 @@ void DesignerProperties::showNodes(const std::vector<ReportNode *> &nodes)
     case Kind::Picture:
         addLine(QStringLiteral("Bilddatei"), "propFileLink", node, QStringLiteral("FileLink"));
         addFlag(QStringLiteral("Zentriert"), "propCenter", node, QStringLiteral("Center"), false);
-        addFlag(QStringLiteral("Seitenverhältnis halten"), "propKeepAspect", node, QStringLiteral("KeepAspectRatio"), true);
+        addFlag(
+            QStringLiteral("Seitenverhältnis halten"), "propKeepAspect", node, QStringLiteral("KeepAspectRatio"), true);
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -147,8 +145,9 @@ void DesignerProperties::addLine(const QString &label, const char *name, ReportN
 {
     auto *edit = new QLineEdit;
     edit->setObjectName(QLatin1String(name));
-    connect(edit, &QLineEdit::textEdited, this,
-        [this, node, attribute](const QString &text) { m_editor.setAttributes(node, {{attribute, text}}, {}, true); });
+    connect(edit, &QLineEdit::textEdited, this, [this, node, attribute](const QString &text) {
+        m_editor.setAttributes(node, {{attribute, text}}, {}, true);
+    });
     m_refreshers.push_back([edit, node, attribute] {
         if (edit->text() != node->attribute(attribute)) {
             QSignalBlocker block(edit);
@@ -222,13 +221,14 @@ void DesignerProperties::addColor(const QString &label, const char *name, Report
     auto *button = new QPushButton;
     button->setObjectName(QLatin1String(name));
     connect(button, &QPushButton::clicked, this, [this, node, attribute] {
-        const QColor chosen = QColorDialog::getColor(DesignerStyle::color(*node, attribute), this, QString(),
-            QColorDialog::DontUseNativeDialog);
+        const QColor chosen = QColorDialog::getColor(
+            DesignerStyle::color(*node, attribute), this, QString(), QColorDialog::DontUseNativeDialog);
         if (chosen.isValid())
             m_editor.setAttributes(node, {{attribute, DesignerStyle::colorValue(chosen)}});
     });
     auto *none = new QPushButton(QStringLiteral("Keine"));
-    connect(none, &QPushButton::clicked, this, [this, node, attribute] { m_editor.setAttributes(node, {}, {attribute}); });
+    connect(
+        none, &QPushButton::clicked, this, [this, node, attribute] { m_editor.setAttributes(node, {}, {attribute}); });
     m_refreshers.push_back([button, node, attribute] {
         const QColor color = DesignerStyle::color(*node, attribute);
         button->setText(color.isValid() ? color.name() : QStringLiteral("keine"));
@@ -363,9 +363,10 @@ void DesignerProperties::addBandFields(ReportNode *band)
             QStringLiteral("DrillDown"), false);
         addFlag(QStringLiteral("Details anfangs sichtbar"), "propExpandDrillDown", band,
             QStringLiteral("ExpandDrillDown"), false);
-        addFlag(QStringLiteral("Auf neuer Seite wiederholen"), "propReprint", band,
-            QStringLiteral("ReprintOnNewPage"), false);
-        addFlag(QStringLiteral("Gruppe zusammenhalten"), "propKeepTogether", band, QStringLiteral("KeepTogether"), false);
+        addFlag(QStringLiteral("Auf neuer Seite wiederholen"), "propReprint", band, QStringLiteral("ReprintOnNewPage"),
+            false);
+        addFlag(
+            QStringLiteral("Gruppe zusammenhalten"), "propKeepTogether", band, QStringLiteral("KeepTogether"), false);
     }
     if (band->kind() != Kind::PageHeader && band->kind() != Kind::PageFooter)
         addFlag(QStringLiteral("Neue Seite beginnen"), "propStartNewPage", band, QStringLiteral("StartNewPage"), false);
@@ -392,7 +393,8 @@ void DesignerProperties::addMemoFields(ReportNode *node)
     addFontFields(node);
     addChoice(QStringLiteral("Horizontal"), "propHAlign", node, QStringLiteral("HAlign"),
         {{QStringLiteral("Links"), QString()}, {QStringLiteral("Zentriert"), QStringLiteral("haCenter")},
-            {QStringLiteral("Rechts"), QStringLiteral("haRight")}, {QStringLiteral("Blocksatz"), QStringLiteral("haBlock")}});
+            {QStringLiteral("Rechts"), QStringLiteral("haRight")},
+            {QStringLiteral("Blocksatz"), QStringLiteral("haBlock")}});
     addChoice(QStringLiteral("Vertikal"), "propVAlign", node, QStringLiteral("VAlign"),
         {{QStringLiteral("Oben"), QString()}, {QStringLiteral("Mitte"), QStringLiteral("vaCenter")},
             {QStringLiteral("Unten"), QStringLiteral("vaBottom")}});
@@ -462,9 +464,9 @@ void DesignerProperties::addFrameFields(ReportNode *node, bool sides)
         auto *row = new QWidget;
         auto *layout = new QGridLayout(row);
         layout->setContentsMargins(0, 0, 0, 0);
-        const std::pair<const char *, QString> bits[] = {{"propFrameLeft", QStringLiteral("Links")},
-            {"propFrameRight", QStringLiteral("Rechts")}, {"propFrameTop", QStringLiteral("Oben")},
-            {"propFrameBottom", QStringLiteral("Unten")}};
+        const std::pair<const char *, QString> bits[]
+            = {{"propFrameLeft", QStringLiteral("Links")}, {"propFrameRight", QStringLiteral("Rechts")},
+                {"propFrameTop", QStringLiteral("Oben")}, {"propFrameBottom", QStringLiteral("Unten")}};
         for (int i = 0; i < 4; ++i) {
             auto *check = new QCheckBox(bits[i].second);
             check->setObjectName(QLatin1String(bits[i].first));

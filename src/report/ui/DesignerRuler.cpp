@@ -31,12 +31,14 @@ void DesignerRuler::paintEvent(QPaintEvent *)
     painter.fillRect(rect(), QColor(236, 238, 242));
     painter.setPen(QColor(150, 155, 165));
     const bool horizontal = m_orientation == Qt::Horizontal;
-    painter.drawLine(horizontal ? QLine(0, height() - 1, width(), height() - 1) : QLine(width() - 1, 0, width() - 1, height()));
+    painter.drawLine(
+        horizontal ? QLine(0, height() - 1, width(), height() - 1) : QLine(width() - 1, 0, width() - 1, height()));
 
     // Where scene coordinates land on this ruler: through the view's viewport.
     const QPointF zero = m_view->mapFromScene(QPointF(m_origin, m_origin));
     const double scale = m_view->transform().m11();
-    const double origin = (horizontal ? zero.x() : zero.y()) + (horizontal ? m_view->viewport()->x() : m_view->viewport()->y());
+    const double origin
+        = (horizontal ? zero.x() : zero.y()) + (horizontal ? m_view->viewport()->x() : m_view->viewport()->y());
     const int length = horizontal ? width() : height();
     const double mm = PixelsPerMm * scale;
     const int step = mm < 2 ? 5 : 1; // millimetres between ticks

@@ -4,31 +4,15 @@
 #include <QPainterPath>
 
 #include "report/ReportNode.h"
+#include "report/ReportStyle.h"
 
 namespace {
 constexpr qint64 ColorNone = 0x1FFFFFFF;
-
-enum FrameSide { Left = 1, Right = 2, Top = 4, Bottom = 8 };
-
-QColor systemColor(qint64 value)
-{
-    switch (value & 0xFF) {
-    case 5: return Qt::white; // window
-    case 15: return QColor(240, 240, 240); // button face
-    default: return Qt::black; // window text and the rest
-    }
-}
 } // namespace
 
 QColor DesignerStyle::color(const ReportNode &node, QStringView name)
 {
-    bool ok = false;
-    const qint64 value = node.attribute(name).trimmed().toLongLong(&ok);
-    if (!ok || value == ColorNone)
-        return QColor();
-    if (value < 0)
-        return systemColor(value);
-    return QColor(int(value & 0xFF), int((value >> 8) & 0xFF), int((value >> 16) & 0xFF));
+    return ReportStyle::color(node, name, QColor());
 }
 
 QString DesignerStyle::colorValue(const QColor &color)
@@ -38,23 +22,12 @@ QString DesignerStyle::colorValue(const QColor &color)
     return QString::number(color.red() | (color.green() << 8) | (color.blue() << 16));
 }
 
-QFont DesignerStyle::font(const ReportNode &node)
-{
-    QFont font(node.attribute(u"Font.Name", QStringLiteral("Arial")));
-    font.setPixelSize(std::max(1, std::abs(node.integer(u"Font.Height", -13))));
-    const int style = node.integer(u"Font.Style");
-    font.setBold(style & 1);
-    font.setItalic(style & 2);
-    font.setUnderline(style & 4);
-    font.setStrikeOut(style & 8);
-    return font;
-}
-
 QPen DesignerStyle::linePen(const ReportNode &node)
 {
     QColor c = color(node, u"Frame.Color");
     QPen pen(c.isValid() ? c : QColor(Qt::black));
-    pen.setWidthF(std::max(0.5, node.number(u"Frame.Width", 1)));
+    pen.setWidthF(std::max(0.5, ReportStyle::frameWidth(node)));
+    pen.setStyle(ReportStyle::frameStyle(node));
     return pen;
 }
 
@@ -63,20 +36,20 @@ void DesignerStyle::paintMemo(QPainter &painter, const ReportNode &node, const Q
     const QColor fill = color(node, node.hasAttribute(u"Fill.BackColor") ? u"Fill.BackColor" : u"Color");
     if (fill.isValid())
         painter.fillRect(rect, fill);
-    const int sides = node.integer(u"Frame.Typ");
+    const int sides = ReportStyle::frameSides(node);
     if (sides == 0) {
         // Without a frame the object's extent is still shown, faintly.
         painter.setPen(QPen(QColor(190, 190, 190), 0, Qt::DotLine));
         painter.drawRect(rect);
     } else {
         painter.setPen(linePen(node));
-        if (sides & Left)
+        if (sides & ReportStyle::FrameLeft)
             painter.drawLine(rect.topLeft(), rect.bottomLeft());
-        if (sides & Right)
+        if (sides & ReportStyle::FrameRight)
             painter.drawLine(rect.topRight(), rect.bottomRight());
-        if (sides & Top)
+        if (sides & ReportStyle::FrameTop)
             painter.drawLine(rect.topLeft(), rect.topRight());
-        if (sides & Bottom)
+        if (sides & ReportStyle::FrameBottom)
             painter.drawLine(rect.bottomLeft(), rect.bottomRight());
     }
 
@@ -87,9 +60,8 @@ void DesignerStyle::paintMemo(QPainter &painter, const ReportNode &node, const Q
         : halign == u"haBlock"                     ? Qt::AlignJustify
                                                    : Qt::AlignLeft;
     alignment |= valign == u"vaCenter" ? Qt::AlignVCenter : valign == u"vaBottom" ? Qt::AlignBottom : Qt::AlignTop;
-    const QColor textColor = color(node, u"Font.Color");
-    painter.setPen(textColor.isValid() ? textColor : QColor(Qt::black));
-    painter.setFont(font(node));
+    painter.setPen(ReportStyle::fontColor(node));
+    painter.setFont(ReportStyle::font(node));
     painter.save();
     painter.setClipRect(rect);
     const int wrap = node.flag(u"WordWrap", true) ? int(Qt::TextWordWrap) : 0;

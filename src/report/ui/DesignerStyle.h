@@ -1,5 +1,6 @@
 #pragma once
-// How the designer draws an object from its attributes: fonts, colours, frames, alignment.
+// How the designer draws an object from its attributes, with the engine's reading of fonts,
+// colours and frames; and the colour number the panel writes back.
 #include <QColor>
 #include <QFont>
 #include <QPen>
@@ -8,11 +9,10 @@ class QPainter;
 class ReportNode;
 
 namespace DesignerStyle {
-// A colour attribute of the layout format (blue-green-red number, system colours negative,
-// "none" as 0x1FFFFFFF); invalid when unset or none.
+// A colour attribute; invalid when unset or "none".
 QColor color(const ReportNode &node, QStringView name);
+// The layout's colour number of a colour ("none" for an invalid one).
 QString colorValue(const QColor &color);
-QFont font(const ReportNode &node);
 QPen linePen(const ReportNode &node);
 void paintMemo(QPainter &painter, const ReportNode &node, const QRectF &rect);
 void paintShape(QPainter &painter, const ReportNode &node, const QRectF &rect);

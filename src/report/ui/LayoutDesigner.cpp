@@ -113,7 +113,7 @@ LayoutDesigner::LayoutDesigner(
     tools->setObjectName(QStringLiteral("designerTools"));
     tools->setIconSize(QSize(20, 20));
     tools->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    tools->addActions({m_actNew, m_actOpen, m_actSave});
+    tools->addActions({m_actNew, m_actOpen, m_actSave, m_actPreview});
     tools->addSeparator();
     tools->addActions({m_actUndo, m_actRedo});
     // Undo and redo read well as arrows; their tool tips name the step.
@@ -202,6 +202,13 @@ void LayoutDesigner::buildActions()
     m_actSave->setIcon(s->standardIcon(QStyle::SP_DialogSaveButton));
     m_actSaveAs = action("actSaveAs", QStringLiteral("Speichern &unter …"), QKeySequence::SaveAs);
     m_actClose = action("actClose", QStringLiteral("&Schließen"));
+    m_actPreview = action("actPreview", QStringLiteral("&Vorschau"), QKeySequence(Qt::CTRL | Qt::Key_F5));
+    m_actPreview->setIcon(s->standardIcon(QStyle::SP_FileDialogContentsView));
+    m_actPreview->setEnabled(false);
+    connect(m_actPreview, &QAction::triggered, this, [this] {
+        if (m_preview)
+            m_preview(m_editor->layout());
+    });
     connect(m_actNew, &QAction::triggered, this, &LayoutDesigner::newLayout);
     connect(m_actOpen, &QAction::triggered, this, &LayoutDesigner::openWithDialog);
     connect(m_actSave, &QAction::triggered, this, &LayoutDesigner::save);
@@ -234,6 +241,8 @@ void LayoutDesigner::buildActions()
     m_actZoomIn = action("actZoomIn", QStringLiteral("Ver&größern"), QKeySequence::ZoomIn);
     m_actZoomOut = action("actZoomOut", QStringLiteral("Ver&kleinern"), QKeySequence::ZoomOut);
     m_actZoom100 = action("actZoom100", QStringLiteral("100 %"));
+    m_actZoomIn->setIconText(QStringLiteral("+"));
+    m_actZoomOut->setIconText(QStringLiteral("\u2212"));
     m_actSnap = action("actSnap", QStringLiteral("Am &Raster ausrichten"));
     m_actSnap->setCheckable(true);
     m_actSnap->setChecked(true);
@@ -248,6 +257,8 @@ void LayoutDesigner::buildMenus()
 {
     auto *file = new QMenu(QStringLiteral("&Datei"), this);
     file->addActions({m_actNew, m_actOpen, m_actSave, m_actSaveAs});
+    file->addSeparator();
+    file->addAction(m_actPreview);
     file->addSeparator();
     file->addAction(m_actClose);
     auto *edit = new QMenu(QStringLiteral("&Bearbeiten"), this);
@@ -309,7 +320,8 @@ QMenu *LayoutDesigner::buildInsertMenu()
         QAction *insert = action(qPrintable(QStringLiteral("actSum_") + field), QStringLiteral("Summe ") + field);
         connect(insert, &QAction::triggered, this, [this, field] {
             const QString band = m_editor->dataBandName();
-            const QString argument = QStringLiteral("<%1>").arg(LayoutEditor::fieldExpression(m_editor->dataSet().name, field));
+            const QString argument
+                = QStringLiteral("<%1>").arg(LayoutEditor::fieldExpression(m_editor->dataSet().name, field));
             insertExpression(band.isEmpty() ? QStringLiteral("[SUM(%1)]").arg(argument)
                                             : QStringLiteral("[SUM(%1,%2)]").arg(argument, band),
                 true, TextWidth);
@@ -334,6 +346,12 @@ QWidget *LayoutDesigner::buildPageArea()
     grid->addWidget(m_vRuler, 1, 0);
     grid->addWidget(m_view, 1, 1);
     return area;
+}
+
+void LayoutDesigner::setPreview(PreviewHandler handler)
+{
+    m_preview = std::move(handler);
+    m_actPreview->setEnabled(bool(m_preview));
 }
 
 void LayoutDesigner::updateCaption()
@@ -422,8 +440,8 @@ void LayoutDesigner::insertObject(Kind kind)
         band = bands.front();
     }
     const QSizeF size = kind == Kind::Line ? QSizeF(TextWidth, 0)
-        : kind == Kind::Memo              ? QSizeF(TextWidth, TextHeight)
-                                          : QSizeF(TextWidth, std::min(75.59, std::max(TextHeight, band->number(u"Height"))));
+        : kind == Kind::Memo               ? QSizeF(TextWidth, TextHeight)
+                             : QSizeF(TextWidth, std::min(75.59, std::max(TextHeight, band->number(u"Height"))));
     const QPointF at = freeSpot(band, size.width());
     m_scene->selectNodes({m_editor->addObject(band, kind, QRectF(at, size))});
 }
@@ -488,7 +506,8 @@ bool LayoutDesigner::openFile(const QString &path)
     try {
         ReportLayout loaded = ReportLayout::load(path);
         if (loaded.isEmpty())
-            throw LayoutError(QStringLiteral("Die Datei \u201E%1\u201C wurde nicht gefunden.").arg(QDir::toNativeSeparators(path)));
+            throw LayoutError(
+                QStringLiteral("Die Datei \u201E%1\u201C wurde nicht gefunden.").arg(QDir::toNativeSeparators(path)));
         m_editor->replaceLayout(std::move(loaded));
     } catch (const LayoutError &error) {
         QMessageBox::critical(this, QStringLiteral("Formulardesigner"), error.message());
@@ -552,7 +571,8 @@ bool LayoutDesigner::maybeSave()
         return true;
     const QString name = m_fileName.isEmpty() ? QStringLiteral("Unbenannt") : QFileInfo(m_fileName).fileName();
     const auto answer = QMessageBox::question(this, QStringLiteral("Formulardesigner"),
-        QStringLiteral("Das Layout \u201E%1\u201C wurde geändert.\nSollen die Änderungen gespeichert werden?").arg(name),
+        QStringLiteral("Das Layout \u201E%1\u201C wurde geändert.\nSollen die Änderungen gespeichert werden?")
+            .arg(name),
         QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save);
     if (answer == QMessageBox::Cancel)
         return false;

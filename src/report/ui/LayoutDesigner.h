@@ -4,6 +4,7 @@
 // commands to insert, edit, undo, open and save. It edits the layout it is given in place; a
 // layout changed and not saved is never dropped without asking.
 #include <QDialog>
+#include <functional>
 #include <memory>
 
 #include "report/LayoutEditor.h"
@@ -24,8 +25,8 @@ public:
     // fileName: the file the layout came from (empty for none); save without one asks for a
     // name, proposing "Report_Rechnungsbuch.fr3" in the working directory, where printing
     // looks.
-    LayoutDesigner(ReportLayout &layout, const QString &fileName, const DesignerDataSet &dataSet,
-        QWidget *parent = nullptr);
+    LayoutDesigner(
+        ReportLayout &layout, const QString &fileName, const DesignerDataSet &dataSet, QWidget *parent = nullptr);
     ~LayoutDesigner() override;
 
     LayoutEditor &editor() { return *m_editor; }
@@ -34,6 +35,11 @@ public:
     const QString &fileName() const { return m_fileName; }
     // The band new objects go to: the selected band or the band of the selected object.
     ReportNode *targetBand() const;
+
+    // Shows a layout as it would print over the program's data, without leaving the designer;
+    // without one the preview command stays disabled.
+    using PreviewHandler = std::function<void(const ReportLayout &layout)>;
+    void setPreview(PreviewHandler handler);
 
     // The file commands without their dialogs; failures are shown and give false.
     bool openFile(const QString &path);
@@ -84,6 +90,7 @@ private:
     QAction *m_actSave = nullptr;
     QAction *m_actSaveAs = nullptr;
     QAction *m_actClose = nullptr;
+    QAction *m_actPreview = nullptr;
     QAction *m_actUndo = nullptr;
     QAction *m_actRedo = nullptr;
     QAction *m_actCut = nullptr;
@@ -95,4 +102,5 @@ private:
     QAction *m_actZoom100 = nullptr;
     QAction *m_actSnap = nullptr;
     QMenu *m_insertMenu = nullptr;
+    PreviewHandler m_preview;
 };
