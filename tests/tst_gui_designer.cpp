@@ -236,6 +236,11 @@ private slots:
         drag(view, corner, corner + QPointF(2 * step, 0));
         QVERIFY2(
             qAbs(netto->number(u"Width") - (before.width() + 2 * step)) < 0.01, qPrintable(netto->attribute(u"Width")));
+        // Arrow keys move the selection by one grid step.
+        const double left = netto->number(u"Left");
+        QTest::keyClick(&view, Qt::Key_Right);
+        QCoreApplication::processEvents();
+        QVERIFY(qAbs(netto->number(u"Left") - (left + step)) < 0.01);
 
         trigger(designer, "actBandGroupFooter");
         trigger(designer, "actSum_colReaNetto");

@@ -1,6 +1,5 @@
 #include "report/ui/DesignerScene.h"
 
-#include <QTimer>
 #include <algorithm>
 
 #include "report/LayoutEditor.h"
@@ -25,14 +24,14 @@ DesignerScene::DesignerScene(LayoutEditor &editor, QObject *parent)
     rebuild();
 }
 
-// The items are rebuilt after the event that changed the layout, never inside it: the event may
-// come from one of the items being replaced.
+// The items are rebuilt by a queued call after the event that changed the layout, never inside
+// it: the event may come from one of the items being replaced.
 void DesignerScene::scheduleRebuild()
 {
     if (m_rebuildPending)
         return;
     m_rebuildPending = true;
-    QTimer::singleShot(0, this, &DesignerScene::rebuild);
+    QMetaObject::invokeMethod(this, &DesignerScene::rebuild, Qt::QueuedConnection);
 }
 
 void DesignerScene::rebuild()

@@ -1,5 +1,7 @@
 #include "report/ui/DesignerView.h"
 
+#include <QKeyEvent>
+#include <QScrollBar>
 #include <QWheelEvent>
 #include <algorithm>
 
@@ -18,6 +20,24 @@ void DesignerView::setZoom(double zoom)
     m_zoom = std::clamp(zoom, MinZoom, MaxZoom);
     setTransform(QTransform::fromScale(m_zoom, m_zoom));
     emit viewMoved();
+}
+
+void DesignerView::showPageTop()
+{
+    horizontalScrollBar()->setValue(horizontalScrollBar()->minimum());
+    verticalScrollBar()->setValue(verticalScrollBar()->minimum());
+}
+
+void DesignerView::keyPressEvent(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Left: emit nudged(-1, 0); break;
+    case Qt::Key_Right: emit nudged(1, 0); break;
+    case Qt::Key_Up: emit nudged(0, -1); break;
+    case Qt::Key_Down: emit nudged(0, 1); break;
+    default: QGraphicsView::keyPressEvent(event); return;
+    }
+    event->accept();
 }
 
 void DesignerView::wheelEvent(QWheelEvent *event)

@@ -11,13 +11,18 @@ public:
 
     double zoom() const { return m_zoom; }
     void setZoom(double zoom);
+    // Scrolls to the page's top left corner.
+    void showPageTop();
 
 signals:
     // Zoom or scroll position changed: the rulers follow.
     void viewMoved();
+    // An arrow key: the selection is to move one grid step that way.
+    void nudged(int dx, int dy);
 
 protected:
     void wheelEvent(QWheelEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     void scrollContentsBy(int dx, int dy) override;
     void resizeEvent(QResizeEvent *event) override;
 

@@ -170,6 +170,7 @@ LayoutDesigner::LayoutDesigner(
     connect(m_editor->undoStack(), &QUndoStack::cleanChanged, this, &LayoutDesigner::updateCaption);
     connect(m_view, &DesignerView::viewMoved, this, &LayoutDesigner::updateRulers);
     connect(m_fields, &DesignerFieldList::fieldActivated, this, &LayoutDesigner::insertField);
+    connect(m_view, &DesignerView::nudged, this, &LayoutDesigner::nudgeSelection);
     updateCaption();
     selectionChanged();
     m_view->setZoom(1.0);
@@ -479,6 +480,18 @@ void LayoutDesigner::deleteSelection()
     m_editor->removeNodes(m_scene->selectedNodes());
 }
 
+void LayoutDesigner::nudgeSelection(int dx, int dy)
+{
+    const double step = m_editor->gridStep() > 0 ? m_editor->gridStep() : 1.0;
+    std::vector<LayoutEditor::Placement> placements;
+    for (ReportNode *node : m_scene->selectedNodes()) {
+        if (node->isObject())
+            placements.push_back({node, node->parent(), node->geometry().translated(dx * step, dy * step)});
+    }
+    if (!placements.empty())
+        m_editor->placeObjects(placements);
+}
+
 void LayoutDesigner::copySelection()
 {
     m_editor->copy(m_scene->selectedNodes());
@@ -499,6 +512,7 @@ void LayoutDesigner::newLayout()
     m_editor->replaceLayout(ReportLayout());
     m_fileName.clear();
     updateCaption();
+    m_view->showPageTop();
 }
 
 bool LayoutDesigner::openFile(const QString &path)
@@ -515,6 +529,7 @@ bool LayoutDesigner::openFile(const QString &path)
     }
     m_fileName = path;
     updateCaption();
+    m_view->showPageTop();
     return true;
 }
 
@@ -577,6 +592,12 @@ bool LayoutDesigner::maybeSave()
     if (answer == QMessageBox::Cancel)
         return false;
     return answer == QMessageBox::Discard || save();
+}
+
+void LayoutDesigner::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    m_view->showPageTop();
 }
 
 void LayoutDesigner::reject()

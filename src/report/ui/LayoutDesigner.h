@@ -51,6 +51,9 @@ public:
 public slots:
     void reject() override;
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     void buildActions();
     void buildMenus();
@@ -70,6 +73,7 @@ private:
     void insertField(const QString &field);
     QPointF freeSpot(ReportNode *band, double width) const;
     void deleteSelection();
+    void nudgeSelection(int dx, int dy);
     void copySelection();
     void paste();
     void showStatus(const QString &text);
