@@ -455,6 +455,22 @@ private slots:
         QVERIFY(previewShown);
     }
 
+    void layoutWithSeveralPagesShowsOneAtATime()
+    {
+        ReportLayout layout = ReportLayout::fromXml(
+            "<TfrxReport><TfrxReportPage Name=\"Page1\"/><TfrxReportPage Name=\"Page2\">"
+            "<TfrxMasterData Name=\"MasterData1\" Top=\"20\" Height=\"20\"/></TfrxReportPage></TfrxReport>",
+            QStringLiteral("zwei.fr3"));
+        LayoutDesigner designer(layout, QString(), gridRea());
+        auto *pages = designer.findChild<QComboBox *>(QStringLiteral("pageChoice"));
+        QCOMPARE(pages->count(), 2);
+        QVERIFY(designer.editor().bands().empty());
+        emit pages->activated(1);
+        QCoreApplication::processEvents();
+        QCOMPARE(designer.editor().page()->name(), QStringLiteral("Page2"));
+        QVERIFY(designer.scene().bandItem(designer.editor().bands().front()));
+    }
+
     void openingWhatIsNoLayoutSaysSoAndKeepsTheCurrentOne()
     {
         ReportLayout layout;

@@ -131,6 +131,7 @@ LayoutEditor::LayoutEditor(ReportLayout &layout, DesignerDataSet dataSet, QObjec
 
 void LayoutEditor::replaceLayout(ReportLayout layout)
 {
+    emit aboutToReplace();
     // The steps point into the old tree: they go before it does.
     m_undo.clear();
     m_layout = layout.isEmpty() ? ReportLayout::newLayout() : std::move(layout);

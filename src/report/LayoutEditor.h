@@ -93,6 +93,8 @@ public:
 signals:
     // The tree changed (an edit, an undo or a redo); views rebuild from it.
     void layoutChanged();
+    // The tree is about to be replaced: views drop what points into it now.
+    void aboutToReplace();
 
 private:
     QString freeName(const QString &prefix) const;

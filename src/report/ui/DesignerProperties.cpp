@@ -61,6 +61,10 @@ DesignerProperties::DesignerProperties(LayoutEditor &editor, QWidget *parent)
     m_form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
     m_form->setLabelAlignment(Qt::AlignLeft);
     connect(&editor, &LayoutEditor::layoutChanged, this, &DesignerProperties::refresh);
+    connect(&editor, &LayoutEditor::aboutToReplace, this, [this] {
+        clear();
+        m_node = nullptr;
+    });
 }
 
 void DesignerProperties::clear()

@@ -17,6 +17,13 @@ DesignerScene::DesignerScene(LayoutEditor &editor, QObject *parent)
 {
     setBackgroundBrush(QColor(128, 136, 148));
     connect(&editor, &LayoutEditor::layoutChanged, this, &DesignerScene::scheduleRebuild);
+    connect(&editor, &LayoutEditor::aboutToReplace, this, [this] {
+        m_rebuilding = true;
+        clear();
+        m_bands.clear();
+        m_wantedSelection.clear();
+        m_rebuilding = false;
+    });
     connect(this, &QGraphicsScene::selectionChanged, this, [this] {
         if (!m_rebuilding)
             emit selectedNodesChanged();
@@ -50,8 +57,9 @@ void DesignerScene::rebuild()
         item->setPos(printable.left(), printable.top() + band->number(u"Top"));
         addItem(item);
         m_bands.push_back(item);
+        // Objects this program does not draw (tables, barcodes, ...) still show where they are.
         for (const auto &child : band->children()) {
-            if (child->isObject())
+            if (child->isObject() || child->hasAttribute(u"Width"))
                 new DesignerObjectItem(*this, child.get(), item);
         }
         bottom = std::max(bottom, item->pos().y() + item->area().height());
@@ -140,9 +148,10 @@ void DesignerScene::commitObjectGeometry()
         auto *object = static_cast<DesignerObjectItem *>(item);
         const auto *home = static_cast<DesignerBandItem *>(object->parentItem());
         QRectF rect = object->geometry();
-        // An object dropped over another band moves onto it; over no band it stays on its own.
+        // An object dropped over another band moves onto it; over no band it stays on its own, as
+        // does an object of a kind this program does not draw.
         const QPointF center = home->mapToScene(rect.normalized().center());
-        DesignerBandItem *target = bandAt(center);
+        DesignerBandItem *target = object->node()->isObject() ? bandAt(center) : nullptr;
         if (target && target != home)
             rect.translate(home->pos() - target->pos());
         else

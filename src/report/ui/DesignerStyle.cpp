@@ -104,3 +104,12 @@ void DesignerStyle::paintPicturePlaceholder(QPainter &painter, const QRectF &rec
     painter.setPen(QColor(90, 100, 120));
     painter.drawText(rect, Qt::AlignCenter, QStringLiteral("Bild"));
 }
+
+void DesignerStyle::paintForeignPlaceholder(QPainter &painter, const ReportNode &node, const QRectF &rect)
+{
+    painter.fillRect(rect, QColor(250, 240, 225));
+    painter.setPen(QPen(QColor(200, 150, 90), 0, Qt::DashLine));
+    painter.drawRect(rect);
+    painter.setPen(QColor(140, 100, 50));
+    painter.drawText(rect.adjusted(2, 1, -2, -1), Qt::AlignLeft | Qt::AlignTop, node.className());
+}

@@ -17,4 +17,6 @@ QPen linePen(const ReportNode &node);
 void paintMemo(QPainter &painter, const ReportNode &node, const QRectF &rect);
 void paintShape(QPainter &painter, const ReportNode &node, const QRectF &rect);
 void paintPicturePlaceholder(QPainter &painter, const QRectF &rect);
+// An object of a kind the engine leaves out: its place and its class.
+void paintForeignPlaceholder(QPainter &painter, const ReportNode &node, const QRectF &rect);
 } // namespace DesignerStyle

@@ -1,6 +1,7 @@
 #include "report/ui/LayoutDesigner.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -11,6 +12,7 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QScrollArea>
+#include <QSignalBlocker>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QStyle>
@@ -134,6 +136,14 @@ LayoutDesigner::LayoutDesigner(
     }
     tools->addSeparator();
     tools->addActions({m_actZoomOut, m_actZoom100, m_actZoomIn});
+    // Layouts with several pages: the page on view.
+    m_pageChoice = new QComboBox;
+    m_pageChoice->setObjectName(QStringLiteral("pageChoice"));
+    connect(m_pageChoice, &QComboBox::activated, this, [this](int index) {
+        m_editor->setPageIndex(index);
+        m_view->showPageTop();
+    });
+    m_pageChoiceTool = tools->addWidget(m_pageChoice);
     layoutBox->addWidget(tools);
 
     auto *fieldPane = new QWidget;
@@ -167,11 +177,13 @@ LayoutDesigner::LayoutDesigner(
 
     connect(m_scene, &DesignerScene::selectedNodesChanged, this, &LayoutDesigner::selectionChanged);
     connect(m_editor.get(), &LayoutEditor::layoutChanged, this, &LayoutDesigner::updateRulers);
+    connect(m_editor.get(), &LayoutEditor::layoutChanged, this, &LayoutDesigner::updatePageChoice);
     connect(m_editor->undoStack(), &QUndoStack::cleanChanged, this, &LayoutDesigner::updateCaption);
     connect(m_view, &DesignerView::viewMoved, this, &LayoutDesigner::updateRulers);
     connect(m_fields, &DesignerFieldList::fieldActivated, this, &LayoutDesigner::insertField);
     connect(m_view, &DesignerView::nudged, this, &LayoutDesigner::nudgeSelection);
     updateCaption();
+    updatePageChoice();
     selectionChanged();
     m_view->setZoom(1.0);
 }
@@ -231,6 +243,11 @@ void LayoutDesigner::buildActions()
     m_actPaste = action("actPaste", QStringLiteral("&Einfügen"), QKeySequence::Paste);
     m_actDelete = action("actDelete", QStringLiteral("&Löschen"), QKeySequence::Delete);
     m_actDelete->setIcon(s->standardIcon(QStyle::SP_TrashIcon));
+    // On the page only: in the panel's fields these keys cut, copy, paste and delete text.
+    for (QAction *edit : {m_actCut, m_actCopy, m_actPaste, m_actDelete}) {
+        edit->setShortcutContext(Qt::WidgetShortcut);
+        m_view->addAction(edit);
+    }
     connect(m_actCut, &QAction::triggered, this, [this] {
         copySelection();
         deleteSelection();
@@ -372,6 +389,17 @@ void LayoutDesigner::updateRulers()
     m_vRuler->update();
     if (m_zoomLabel)
         m_zoomLabel->setText(QStringLiteral("Zoom %1 %").arg(qRound(m_view->zoom() * 100)));
+}
+
+void LayoutDesigner::updatePageChoice()
+{
+    const std::vector<ReportNode *> pages = m_editor->layout().pages();
+    QSignalBlocker block(m_pageChoice);
+    m_pageChoice->clear();
+    for (const ReportNode *page : pages)
+        m_pageChoice->addItem(page->name());
+    m_pageChoice->setCurrentIndex(m_editor->pageIndex());
+    m_pageChoiceTool->setVisible(pages.size() > 1);
 }
 
 void LayoutDesigner::selectionChanged()

@@ -15,6 +15,7 @@ class DesignerRuler;
 class DesignerScene;
 class DesignerView;
 class QAction;
+class QComboBox;
 class QLabel;
 class QMenu;
 class QStatusBar;
@@ -61,6 +62,7 @@ private:
     QWidget *buildPageArea();
     void updateCaption();
     void updateRulers();
+    void updatePageChoice();
     void selectionChanged();
     QAction *action(const char *name, const QString &text, const QKeySequence &shortcut = {});
 
@@ -88,6 +90,8 @@ private:
     DesignerProperties *m_properties = nullptr;
     QStatusBar *m_status = nullptr;
     QLabel *m_zoomLabel = nullptr;
+    QComboBox *m_pageChoice = nullptr;
+    QAction *m_pageChoiceTool = nullptr; // shown for layouts with several pages
 
     QAction *m_actNew = nullptr;
     QAction *m_actOpen = nullptr;
