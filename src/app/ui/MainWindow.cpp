@@ -32,6 +32,7 @@
 #include "grid/ui/InvoiceHeaderView.h"
 #include "report/JournalReport.h"
 #include "report/ui/FormDruckVorschau.h"
+#include "report/ui/LayoutDesigner.h"
 #include "settings/IniRecord.h"
 #include "settings/IniStore.h"
 #include "settings/Regional.h"
@@ -378,6 +379,7 @@ void MainWindow::connectCommands()
     connect(m_btnDatev, &QPushButton::clicked, this, &MainWindow::btnDatevClick);
     connect(m_btnDruck, &QPushButton::clicked, this, &MainWindow::btnDruckClick);
     connect(m_dm.ActionDruck, &QAction::triggered, this, &MainWindow::btnDruckClick);
+    connect(m_dm.ActionFormular, &QAction::triggered, this, &MainWindow::ActionFormularExecute);
     connect(m_btnClose, &QPushButton::clicked, m_dm.ActionEnde, &QAction::trigger);
     connect(m_btnEingang, &QPushButton::clicked, this, [this] { run([this] { m_session->btnEingangClick(); }); });
     connect(m_btnAusgang, &QPushButton::clicked, this, [this] { run([this] { m_session->btnAusgangClick(); }); });
@@ -411,6 +413,9 @@ void MainWindow::btnDruckClick()
 {
     run([this] {
         JournalLayout layout = JournalReport::loadLayout();
+        // The report keeps the layout of this print for the designer.
+        m_frxReport1 = ReportLayout::fromXml(layout.layout.toXml(), QStringLiteral("Report_Rechnungsbuch.fr3"));
+        m_frxReport1File = layout.isDefault ? QString() : JournalReport::workingDirectoryLayout();
         const auto document
             = JournalReport::prepare(std::move(layout.layout), m_session->table(), m_session->settings().EA_Kennung);
         TFormDruckVorschau preview(document.get(), &m_dm.store(), this);
@@ -422,6 +427,23 @@ void MainWindow::btnDruckClick()
 void MainWindow::recoverExportRuns()
 {
     run([this] { m_session->recoverExportRuns(); });
+}
+
+// The designer on the report as it stands: empty before the first print, the layout of the last
+// print after one. Its preview runs the layout in hand over the grid's rows.
+void MainWindow::ActionFormularExecute()
+{
+    LayoutDesigner designer(m_frxReport1, m_frxReport1File, DesignerDataSet::gridRea(), this);
+    designer.setPreview([this, &designer](const ReportLayout &layout) {
+        run([this, &designer, &layout] {
+            const auto document = JournalReport::prepare(ReportLayout::fromXml(layout.toXml(), designer.fileName()),
+                m_session->table(), m_session->settings().EA_Kennung);
+            TFormDruckVorschau preview(document.get(), &m_dm.store(), &designer);
+            preview.exec();
+        });
+    });
+    designer.exec();
+    m_frxReport1File = designer.fileName();
 }
 
 void MainWindow::btnCloseClick()

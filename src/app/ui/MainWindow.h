@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "app/UserFeedback.h"
+#include "report/ReportLayout.h"
 
 class DataModule;
 class FormStorage;
@@ -86,6 +87,7 @@ private:
     void btnOpenDBClick();
     void btnDatevClick();
     void btnDruckClick();
+    void ActionFormularExecute();
     void btnCloseClick();
     void ActionOptionenExecute();
     void ActionInfoExecute();
@@ -120,6 +122,9 @@ private:
     QPushButton *m_btnDruck = nullptr;
     QPushButton *m_btnClose = nullptr;
     TFormFieldChooser *m_fieldChooser = nullptr;
+    // The report: the layout of the last print (empty before one) and the file it came from.
+    ReportLayout m_frxReport1;
+    QString m_frxReport1File;
     bool m_shown = false;
     bool m_layoutSaved = false;
 };
