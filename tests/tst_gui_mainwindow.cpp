@@ -425,7 +425,7 @@ void TestMainWindow::gridAndStatusBarSayWhatIsShown()
         fixtureInvoice(QStringLiteral("A"), QStringLiteral("2020-06-10"), QStringLiteral("R-1"), 119)};
     QCOMPARE(makeKalmoraData(data, QJsonObject {{QStringLiteral("invoices"), invoices}}), QString());
     writeSettingsFile(QStringLiteral("[Programm]\r\nMasterPfad=%1\r\nExportPfad=%2\r\nProtPfad=%2\r\n"
-                                     "EA_Kennung=A\r\nJahr=2020\r\nMonat=6\r\n"
+                                     "EA_Kennung=A\r\nJahr=2020\r\nMonat=6\r\nBerater=29098\r\nMandant=55003\r\n"
                                      "StapelBeginn=01.06.2020\r\nStapelEnde=30.06.2020\r\n")
                           .arg(data, datev));
     DataModule dm;
