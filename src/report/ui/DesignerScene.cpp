@@ -31,6 +31,15 @@ DesignerScene::DesignerScene(LayoutEditor &editor, QObject *parent)
     rebuild();
 }
 
+// The items go while this is still a designer scene: the base class would remove them after this
+// part of the object is gone, and its selection signal would reach the handler above.
+DesignerScene::~DesignerScene()
+{
+    disconnect(this, nullptr, this, nullptr);
+    m_rebuilding = true;
+    clear();
+}
+
 // The items are rebuilt by a queued call after the event that changed the layout, never inside
 // it: the event may come from one of the items being replaced.
 void DesignerScene::scheduleRebuild()

@@ -15,6 +15,7 @@ class DesignerScene : public QGraphicsScene {
     Q_OBJECT
 public:
     explicit DesignerScene(LayoutEditor &editor, QObject *parent = nullptr);
+    ~DesignerScene() override;
 
     LayoutEditor &editor() { return m_editor; }
     // Selected bands and objects; a band whose object is selected is not listed.

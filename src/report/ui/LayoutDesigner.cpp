@@ -190,6 +190,9 @@ LayoutDesigner::LayoutDesigner(
 
 LayoutDesigner::~LayoutDesigner()
 {
+    // The editor outlives the view and clears its undo steps when it goes, which signals a change:
+    // nothing of this window may answer that any more.
+    disconnect(m_editor.get(), nullptr, this, nullptr);
     // The scene's items point into the layout the editor owns the steps of: the scene goes first.
     delete m_view;
     delete m_scene;
