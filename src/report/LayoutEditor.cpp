@@ -62,13 +62,14 @@ QList<ReportNode::Attribute> edited(
         if (!removed.contains(attribute.first, Qt::CaseInsensitive))
             result.append(attribute);
     }
-    for (const auto &[name, value] : values) {
+    for (const auto &entry : values) {
+        const QString &name = entry.first;
         const auto it = std::find_if(result.begin(), result.end(),
             [&name](const auto &attribute) { return attribute.first.compare(name, Qt::CaseInsensitive) == 0; });
         if (it == result.end())
-            result.append({name, value});
+            result.append(entry);
         else
-            it->second = value;
+            it->second = entry.second;
     }
     return result;
 }
