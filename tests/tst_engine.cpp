@@ -160,6 +160,7 @@ private slots:
     void foreignFiles();
     void tamperedDefinition_data();
     void tamperedDefinition();
+    void damagedIndexEndsWalk();
     void missingFile();
     void readOnlyFile_data();
     void readOnlyFile();
@@ -667,6 +668,35 @@ void TestEngine::tamperedDefinition()
     TestBtrFile file;
     QCOMPARE(file.open(path), Btr::StatusNotEngineFile);
     QCOMPARE(fileHash(path), before);
+}
+
+// An index whose entries are out of order (found by the fuzzer) once sent Get Previous round in
+// a circle; every walk must end, and the damage must show as status 2.
+void TestEngine::damagedIndexEndsWalk()
+{
+    const QString path = m_dir.filePath(QStringLiteral("damaged-index.dat"));
+    QFile::remove(path);
+    QVERIFY(QFile::copy(QStringLiteral(BELEXA_FUZZ_CORPUS_DIR "/engineopen/index-out-of-order.db"), path));
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    TestBtrFile file;
+    QCOMPARE(file.open(path), Btr::StatusOk);
+    bool damageReported = false;
+    for (std::int8_t keyNumber = 0; keyNumber < 3; ++keyNumber) {
+        for (const auto &[first, step] :
+            {std::pair(Btr::OpGetFirst, Btr::OpGetNext), std::pair(Btr::OpGetLast, Btr::OpGetPrevious)}) {
+            QByteArray record;
+            QByteArray key;
+            std::int16_t status = file.get(first, record, key, keyNumber, 220);
+            int steps = 0;
+            while (status == Btr::StatusOk && ++steps < 100)
+                status = file.get(step, record, key, keyNumber, 220);
+            QVERIFY2(steps < 100, qPrintable(QStringLiteral("key %1 walks in a circle").arg(keyNumber)));
+            QVERIFY(status == Btr::StatusEndOfFile || status == Btr::StatusIoError);
+            damageReported = damageReported || status == Btr::StatusIoError;
+        }
+    }
+    QVERIFY(damageReported);
+    QCOMPARE(file.close(), Btr::StatusOk);
 }
 
 void TestEngine::missingFile()

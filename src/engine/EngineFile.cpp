@@ -92,7 +92,22 @@ std::int16_t EngineFile::getStep(const Request &request, bool forward)
         statement->bindBlob(1, m_cursorValue);
         statement->bindInt(2, m_cursorPosition);
     }
-    return fetch(*statement, keyIndex, request, Btr::StatusEndOfFile, beyond);
+    const Step step = lookup == Next ? Step::Forward : lookup == Previous ? Step::Backward : Step::None;
+    return fetch(*statement, keyIndex, request, Btr::StatusEndOfFile, beyond, step);
+}
+
+// A damaged index can hand back an entry that does not lie beyond the cursor; following it
+// would walk in a circle for ever. Each step must move strictly, or the file counts as damaged.
+bool EngineFile::movesOn(Step step, const void *keyValue, int keySize, sqlite3_int64 position) const
+{
+    if (step == Step::None)
+        return true;
+    const int common = std::min(keySize, int(m_cursorValue.size()));
+    int order = common > 0 ? std::memcmp(keyValue, m_cursorValue.constData(), std::size_t(common)) : 0;
+    if (order == 0)
+        order = keySize != m_cursorValue.size() ? (keySize < m_cursorValue.size() ? -1 : 1)
+                                                : (position < m_cursorPosition ? -1 : position > m_cursorPosition);
+    return step == Step::Forward ? order > 0 : order < 0;
 }
 
 std::int16_t EngineFile::joinRead()
@@ -100,8 +115,8 @@ std::int16_t EngineFile::joinRead()
     return m_transaction.active() ? m_transaction.joinRead(m_connection) : std::int16_t(Btr::StatusOk);
 }
 
-std::int16_t EngineFile::fetch(
-    SqliteStatement &statement, int keyIndex, const Request &request, std::int16_t notFound, Place placeOnMiss)
+std::int16_t EngineFile::fetch(SqliteStatement &statement, int keyIndex, const Request &request, std::int16_t notFound,
+    Place placeOnMiss, Step step)
 {
     StatementScope scope(statement);
     if (const std::int16_t status = joinRead())
@@ -114,7 +129,8 @@ std::int16_t EngineFile::fetch(
     }
     if (result != SQLITE_ROW)
         return statusFor(result);
-    if (statement.columnBytes(1) != m_definition.recordLength)
+    if (statement.columnBytes(1) != m_definition.recordLength
+        || !movesOn(step, statement.columnBlob(2), statement.columnBytes(2), statement.columnInt(0)))
         return Btr::StatusIoError;
     setCurrent(
         statement.columnBlob(1), statement.columnBlob(2), statement.columnBytes(2), statement.columnInt(0), keyIndex);

@@ -33,6 +33,7 @@ public:
 
 private:
     enum class Place { None, OnKey, PastEnd, BeforeStart };
+    enum class Step { None, Forward, Backward };
 
     std::int16_t checkKey(const Request &request, int &keyIndex) const;
     std::int16_t prepareWrite(const Request &request, bool needsRecord, int &keyIndex);
@@ -49,8 +50,9 @@ private:
 
     // Inside a transaction, the file joins it before its first read.
     std::int16_t joinRead();
-    std::int16_t fetch(
-        SqliteStatement &statement, int keyIndex, const Request &request, std::int16_t notFound, Place placeOnMiss);
+    std::int16_t fetch(SqliteStatement &statement, int keyIndex, const Request &request, std::int16_t notFound,
+        Place placeOnMiss, Step step = Step::None);
+    bool movesOn(Step step, const void *keyValue, int keySize, sqlite3_int64 position) const;
     std::int16_t deliver(const Request &request, int keyIndex);
     void setCurrent(const void *record, const void *keyValue, int keySize, sqlite3_int64 position, int keyIndex);
     void encodeAllKeys(const std::uint8_t *record);
