@@ -1,5 +1,5 @@
-// belexa-cli configure: writes directories, adviser numbers and the period into the settings
-// file, so the window and the other commands work on the given data.
+// belexa-cli configure: writes directories, adviser numbers, the DATEV format and the period into
+// the settings file, so the window and the other commands work on the given data.
 #include <QDir>
 #include <QFileInfo>
 #include <QTextStream>
@@ -28,13 +28,18 @@ QString controlCharacterError(const QString &option, const QString &value)
 int runConfigure(const QStringList &arguments)
 {
     QStringList args = arguments;
-    QString data, exportDir, protocol, berater, mandant, error;
+    QString data, exportDir, protocol, berater, mandant, datevFormat, error;
     if (!takeOption(args, QStringLiteral("--data"), data, error)
         || !takeOption(args, QStringLiteral("--export"), exportDir, error)
         || !takeOption(args, QStringLiteral("--protocol"), protocol, error)
         || !takeOption(args, QStringLiteral("--berater"), berater, error)
-        || !takeOption(args, QStringLiteral("--mandant"), mandant, error))
+        || !takeOption(args, QStringLiteral("--mandant"), mandant, error)
+        || !takeOption(args, QStringLiteral("--datev-format"), datevFormat, error))
         return cliFail(error);
+    TDatevFormat format = TDatevFormat::V510;
+    if (!datevFormat.isEmpty() && !parseDatevFormat(datevFormat, format))
+        return cliFail(
+            QStringLiteral("--datev-format \"%1\" ist kein DATEV-Format: erlaubt sind 510 und 700.").arg(datevFormat));
     for (const auto &[option, value] : {std::pair {"--data", &data}, {"--export", &exportDir},
              {"--protocol", &protocol}, {"--berater", &berater}, {"--mandant", &mandant}}) {
         error = controlCharacterError(QLatin1String(option), *value);
@@ -64,6 +69,10 @@ int runConfigure(const QStringList &arguments)
         settings.Berater = berater;
     if (!mandant.isEmpty())
         settings.Mandant = mandant;
+    if (!datevFormat.isEmpty()) {
+        settings.DatevFormat = format;
+        settings.DatevFormatUnknown.clear();
+    }
     WriteIniRecord(context->store, settings);
     if (!context->store.save())
         return cliFail(QStringLiteral("Die Einstellungsdatei \"%1\" konnte nicht geschrieben werden.")
@@ -74,7 +83,9 @@ int runConfigure(const QStringList &arguments)
 
 CliUsage configureUsage()
 {
-    CliUsage usage {{}, QStringLiteral("Schreibt Verzeichnisse, Beraternummern und Zeitraum in die Einstellungsdatei"),
+    CliUsage usage {{},
+        QStringLiteral("Schreibt Verzeichnisse, Beraternummern, DATEV-Format und Zeitraum in die "
+                       "Einstellungsdatei"),
         {
             {QStringLiteral("--data"), QStringLiteral("VERZEICHNIS"),
                 QStringLiteral("Verzeichnis der Kalmora-Dateien")},
@@ -84,6 +95,9 @@ CliUsage configureUsage()
                 QStringLiteral("Verzeichnis für das Protokoll")},
             {QStringLiteral("--berater"), QStringLiteral("NR"), QStringLiteral("Beraternummer")},
             {QStringLiteral("--mandant"), QStringLiteral("NR"), QStringLiteral("Mandantennummer")},
+            {QStringLiteral("--datev-format"), QStringLiteral("510|700"),
+                QStringLiteral("DATEV-Format der Exportdateien: 510 (Buchungsstapel 7, bisher) oder 700 "
+                               "(Buchungsstapel 13)")},
         },
         QStringLiteral("Nur die angegebenen Werte werden geändert; das Fenster und die anderen Befehle\n"
                        "arbeiten danach mit ihnen. Die Einstellungsdatei ist\n"

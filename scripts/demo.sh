@@ -16,7 +16,7 @@ german=(env "LC_ALL=${BELEXA_LOCALE:-de_DE.UTF-8}")
 cli=("${german[@]}" build/cli/belexa-cli)
 "${cli[@]}" make-demo "$demo/data" --invoices 400 --year "$year"
 "${cli[@]}" configure --data "$demo/data" --export "$demo/datev" --protocol "$demo/protokoll" \
-  --berater 29098 --mandant 55003 --year "$year" --month 3 --direction A
+  --berater 29098 --mandant 55003 --datev-format "${DEMO_DATEV_FORMAT:-510}" --year "$year" --month 3 --direction A
 "${cli[@]}" export --year "$year" --month 3 --direction A
 # The print command reads its layout from the working directory: the demo works in its folder.
 root=$PWD

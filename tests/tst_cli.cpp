@@ -79,6 +79,40 @@ private slots:
         QVERIFY(again.out.contains(QStringLiteral("Exportierte Rechnungen: 0\n")));
     }
 
+    // The format chosen by configure is the one export writes, and only the option changes it.
+    void configureChoosesTheDatevFormat()
+    {
+        const QString settings = m_root.filePath(QStringLiteral("config/BELEXA/BELEXA.INI"));
+        const auto exportLines = [this](QString &closing) {
+            const Result r = run({QStringLiteral("export"), QStringLiteral("--year"), QStringLiteral("2020"),
+                QStringLiteral("--direction"), QStringLiteral("E")});
+            closing = r.err;
+            const QString posting = r.out.section(QStringLiteral("Buchungsstapel: "), 1).section(u'\n', 0, 0);
+            QFile file(posting);
+            return file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.readAll()).split(QStringLiteral("\r\n"))
+                                                  : QStringList();
+        };
+        Result r = run({QStringLiteral("configure"), QStringLiteral("--datev-format"), QStringLiteral("700")});
+        QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+        QVERIFY(readAll(settings).contains("\r\nDatevFormat=700\r\n"));
+        r = run({QStringLiteral("configure"), QStringLiteral("--month"), QStringLiteral("3")});
+        QVERIFY(readAll(settings).contains("\r\nDatevFormat=700\r\n"));
+        QString closing;
+        const QStringList lines700 = exportLines(closing);
+        QVERIFY2(lines700.size() > 2, qPrintable(closing));
+        QVERIFY(lines700[0].startsWith(QStringLiteral("\"EXTF\";700;21;\"Buchungsstapel\";13;")));
+        QVERIFY2(closing.contains(QStringLiteral("DATEV-Format: 700 (Buchungsstapel 13, Debitoren/Kreditoren 5)")),
+            qPrintable(closing));
+
+        r = run({QStringLiteral("configure"), QStringLiteral("--datev-format"), QStringLiteral("510")});
+        QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+        QVERIFY(readAll(settings).contains("\r\nDatevFormat=510\r\n"));
+        const QStringList lines510 = exportLines(closing);
+        QVERIFY2(lines510.size() > 0, qPrintable(closing));
+        QVERIFY(lines510[0].startsWith(QStringLiteral("\"EXTF\";510;21;\"Buchungsstapel\";7;")));
+        QVERIFY(closing.contains(QStringLiteral("DATEV-Format: 510 (Buchungsstapel 7, Debitoren/Kreditoren 4)")));
+    }
+
     // The loaded table of 3 000 demo invoices, byte for byte as the loader gave it before the load
     // read in one engine transaction with remembered addresses and table-driven code pages. The
     // hashes change only with the demo maker (then take them from a build known to load right).
@@ -135,6 +169,10 @@ private slots:
                                        << QStringLiteral("Die Option --year braucht einen Wert");
         QTest::newRow("line break in a path") << QStringList {QStringLiteral("configure"), QStringLiteral("--data"),
             QStringLiteral("/tmp/a\nb")} << QStringLiteral("Der Wert von --data enthält einen Zeilenumbruch");
+        QTest::newRow("unknown DATEV format")
+            << QStringList {QStringLiteral("configure"), QStringLiteral("--datev-format"), QStringLiteral("13")}
+            << QStringLiteral("--datev-format \"13\" ist kein DATEV-Format: erlaubt sind 510 "
+                              "und 700.");
         QTest::newRow("carriage return in a number")
             << QStringList {QStringLiteral("configure"), QStringLiteral("--berater"), QStringLiteral("12\r")}
             << QStringLiteral("Der Wert von --berater enthält einen Zeilenumbruch");
@@ -195,7 +233,7 @@ private slots:
         for (const QString &line : block.split(u'\n', Qt::SkipEmptyParts))
             commandNames << line.trimmed().section(u' ', 0, 0);
         QVERIFY(commandNames.contains(QStringLiteral("export")) && commandNames.contains(QStringLiteral("make-demo")));
-        const QRegularExpression optionLine(QStringLiteral("^  (--[a-z-]+) ([A-ZÄÖÜ|]+)  "));
+        const QRegularExpression optionLine(QStringLiteral("^  (--[a-z-]+) ([A-ZÄÖÜ0-9|]+)  "));
         int options = 0;
         for (const QString &command : commandNames) {
             const Result help = run({command, QStringLiteral("--help")});

@@ -1,5 +1,6 @@
 #include <QtTest>
 
+#include "DatevCsv.h"
 #include "TestMain.h"
 #include "app/BelexaError.h"
 #include "datev/AdressLine.h"
@@ -29,6 +30,9 @@ const QString defaultLine = QStringLiteral(
     "\"\";\"\";\"\";\"\";\"\";\"\";;;\"\";\"\";\"\";\"\";\"\";\"\";\"\";\"\";\"\";;;\"\";\"\";\"\";\"\";\""
     "\";\"\";\"\";\"\";\"\";;;\"\";\"\";\"\";\"\";\"\";\"\";\"\";\"\";\"\";;;\"\";;\"\";\"\";\"\";\"\";\""
     "\";\"\";\"\";\"\";\"\";\"\";;;;;;;;;;;;");
+
+// Fields 244 to 254 of business partners 5, empty: text fields 244, 247 and 249 as "".
+const QString emptyFields244to254 = QStringLiteral(";\"\";;;\"\";;\"\";;;;;");
 
 QStringList fieldsOf(const QString &line)
 {
@@ -73,6 +77,50 @@ private slots:
         QCOMPARE(line,
             expectedLine({{1, "\"10010\""}, {2, "\"Musterfirma GmbH\""}, {3, "\"Elektro\""}, {8, "\"MUSTERFIRMA-STA\""},
                 {16, "\"Hauptstr. 1\""}, {18, "\"12345\""}, {19, "\"Musterstadt\""}, {99, "\"10010\""}}));
+    }
+
+    void example700()
+    {
+        const QString line = AdressRecToLine(build(exampleRow), TDatevFormat::V700);
+        QCOMPARE(line,
+            expectedLine({{1, "\"10010\""}, {2, "\"Musterfirma GmbH\""}, {3, "\"Elektro\""}, {8, "\"MUSTERFIRMA-STA\""},
+                {16, "\"Hauptstr. 1\""}, {18, "\"12345\""}, {19, "\"Musterstadt\""}, {99, "\"10010\""}})
+                + emptyFields244to254);
+    }
+
+    // One set of rows written in both formats: the longer line holds the shorter one's 243 fields
+    // unchanged, then the eleven empty fields of the newer format; read as CSV, quotes and
+    // semicolons of the partner's texts stay within their fields.
+    void bothFormatsFromTheSameRows_data()
+    {
+        QTest::addColumn<InvoiceCells>("changes");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("postcode");
+        QTest::newRow("example") << InvoiceCells {} << "Musterfirma GmbH"
+                                 << "12345";
+        QTest::newRow("quote and semicolon")
+            << InvoiceCells {{colReaADRBezeichn, "Bau \"Nord\"; Söhne"}, {colReaADROrt, "1\"2;3 Musterstadt"}}
+            << "Bau \"Nord\"; Söhne"
+            << "1\"2;3";
+        QTest::newRow("no partner") << InvoiceCells {{colReaKundeNr, ""}, {colReaADRBezeichn, ""}} << ""
+                                    << "12345";
+    }
+    void bothFormatsFromTheSameRows()
+    {
+        QFETCH(InvoiceCells, changes);
+        const TAdressRec rec = build(withCells(exampleRow, changes));
+        const QString line4 = AdressRecToLine(rec, TDatevFormat::V510);
+        const QString line5 = AdressRecToLine(rec, TDatevFormat::V700);
+        QCOMPARE(line5, line4 + emptyFields244to254);
+
+        const auto fields4 = ParseCsvLine(line4);
+        const auto fields5 = ParseCsvLine(line5);
+        QVERIFY(fields4 && fields5);
+        QCOMPARE(fields4->size(), 243);
+        QCOMPARE(fields5->size(), 254);
+        QCOMPARE(fields5->first(243), *fields4);
+        QTEST(fields5->at(1).value, "name");
+        QTEST(fields5->at(17).value, "postcode");
     }
 
     void samePartnerTwiceGivesEqualLines()

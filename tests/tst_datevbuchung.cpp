@@ -1,5 +1,6 @@
 #include <QtTest>
 
+#include "DatevCsv.h"
 #include "TestMain.h"
 #include "app/BelexaError.h"
 #include "datev/BuchungLine.h"
@@ -30,6 +31,9 @@ const QString defaults15to113 = QStringLiteral(";;\"\";;;;\"\";\"\";\"\";\"\";\"
                                                "\"\";\"\";\"\";;;;\"\";;;;\"\";\"\";;\"\";;;;"
                                                "\"\";\"\";;\"\";;\"\";;\"\";\"\";;\"\";");
 
+// Fields 117 to 125 of posting batch 13, empty: text fields 118, 120, 121 and 123 as "".
+const QString emptyFields117to125 = QStringLiteral(";;\"\";;\"\";\"\";;\"\";;");
+
 struct Built {
     TBuchungRec rec;
     QString line;
@@ -55,11 +59,61 @@ Built build(const InvoiceCells &changes, bool buLeer, const QStringList &automat
 class TestDatevBuchung : public QObject {
     Q_OBJECT
 private slots:
+    void outgoingInvoiceExample_data()
+    {
+        QTest::addColumn<TDatevFormat>("format");
+        QTest::addColumn<QString>("line");
+        const QString line510 = QStringLiteral("119,00;\"S\";\"\";;;\"\";10010;8400;\"3\";0503;\"R-1001\";\"\";;\"AR\"")
+            + defaults15to113 + QStringLiteral(";1;;");
+        QTest::newRow("510") << TDatevFormat::V510 << line510;
+        QTest::newRow("700") << TDatevFormat::V700 << line510 + emptyFields117to125;
+    }
     void outgoingInvoiceExample()
     {
-        QCOMPARE(build(exampleRow).line,
-            QStringLiteral("119,00;\"S\";\"\";;;\"\";10010;8400;\"3\";0503;\"R-1001\";\"\";;\"AR\"") + defaults15to113
-                + QStringLiteral(";1;;"));
+        QFETCH(TDatevFormat, format);
+        QTEST(BuchungRecToLine(build(exampleRow).rec, format), "line");
+    }
+
+    // One set of rows written in both formats: the longer line holds the shorter one's 116 fields
+    // unchanged, then the nine empty fields of the newer format. Read as CSV, every line splits
+    // into its fields, and a quote or semicolon of an invoice number stays within its field.
+    void bothFormatsFromTheSameRows_data()
+    {
+        QTest::addColumn<InvoiceCells>("changes");
+        QTest::addColumn<bool>("belegfeld2");
+        QTest::addColumn<QStringList>("automatic");
+        QTest::addColumn<QString>("belegfeld1");
+        QTest::newRow("outgoing") << InvoiceCells {} << false << QStringList {} << "R-1001";
+        QTest::newRow("credit note") << InvoiceCells {{colReaBrutto, "-119,00"}} << false << QStringList {} << "R-1001";
+        QTest::newRow("incoming 7 %") << InvoiceCells {{colReaEA_KZ, "E"}, {colReaSteuerProzent, "7,00"},
+            {colReaSachkonto, "3300"}, {colReaRechnungNr, "E-77"}}
+                                      << false << QStringList {} << "E-77";
+        QTest::newRow("automatic account") << InvoiceCells {} << false << QStringList {"8400=Erlöse"} << "R-1001";
+        QTest::newRow("quote and semicolon, Belegfeld 2")
+            << InvoiceCells {{colReaRechnungNr, "R\"1;2"}} << true << QStringList {} << "R\"1;2";
+        QTest::newRow("only quotes") << InvoiceCells {{colReaRechnungNr, "\"\""}} << false << QStringList {} << "\"\"";
+    }
+    void bothFormatsFromTheSameRows()
+    {
+        QFETCH(InvoiceCells, changes);
+        QFETCH(bool, belegfeld2);
+        QFETCH(QStringList, automatic);
+        TIniRecord ini;
+        ini.Belegfeld2 = belegfeld2;
+        const TBuchungRec rec = build(withCells(exampleRow, changes), ini, automatic).rec;
+        const QString line510 = BuchungRecToLine(rec, TDatevFormat::V510);
+        const QString line700 = BuchungRecToLine(rec, TDatevFormat::V700);
+        QCOMPARE(line700, line510 + emptyFields117to125);
+
+        const auto fields510 = ParseCsvLine(line510);
+        const auto fields700 = ParseCsvLine(line700);
+        QVERIFY(fields510 && fields700);
+        QCOMPARE(fields510->size(), 116);
+        QCOMPARE(fields700->size(), 125);
+        QCOMPARE(fields700->first(116), *fields510);
+        QTEST(fields700->at(10).value, "belegfeld1");
+        QCOMPARE(fields700->at(11).value, belegfeld2 ? fields700->at(10).value : QString());
+        QCOMPARE(fields700->at(10).quoted, true);
     }
 
     void creditNoteExample()

@@ -155,6 +155,51 @@ private slots:
                 + letters(16) + QStringLiteral("\" ist länger als 15 Zeichen.")});
     }
 
+    // Invoice number and tax key are held to the limits of the format written.
+    void limitsByFormat_data()
+    {
+        QTest::addColumn<TDatevFormat>("format");
+        QTest::addColumn<QString>("nr");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QStringList>("expected");
+        const auto finding = [](const QString &nr, const QString &field, const QString &value, const QString &what) {
+            return QStringLiteral("Hinweis: Rechnung %1: Datendatei, Feld \"%2\" mit dem Wert \"%3\" %4.")
+                .arg(nr, field, value, what);
+        };
+        const QString nr12 = letters(12);
+        const QString nr13 = letters(13);
+        const QString nr36 = letters(36);
+        const QString nr37 = letters(37);
+        QTest::newRow("510 at the limits") << TDatevFormat::V510 << nr12 << "12" << QStringList();
+        QTest::newRow("510 number 13") << TDatevFormat::V510 << nr13 << "3"
+                                       << QStringList {finding(nr13, "Belegfeld 1", nr13, "ist länger als 12 Zeichen")};
+        QTest::newRow("510 key 3 digits")
+            << TDatevFormat::V510 << nr12 << "123"
+            << QStringList {finding(nr12, "BU-Schlüssel", "123", "ist länger als 2 Stellen")};
+        QTest::newRow("700 at the limits") << TDatevFormat::V700 << nr36 << "1234" << QStringList();
+        QTest::newRow("700 number 37") << TDatevFormat::V700 << nr37 << "3"
+                                       << QStringList {finding(nr37, "Belegfeld 1", nr37, "ist länger als 36 Zeichen")};
+        QTest::newRow("700 key 5 digits")
+            << TDatevFormat::V700 << nr13 << "12345"
+            << QStringList {finding(nr13, "BU-Schlüssel", "12345", "ist länger als 4 Stellen")};
+        QTest::newRow("key with a letter")
+            << TDatevFormat::V700 << nr12 << "3a"
+            << QStringList {finding(nr12, "BU-Schlüssel", "3a", "enthält nicht nur Ziffern")};
+    }
+    void limitsByFormat()
+    {
+        QFETCH(TDatevFormat, format);
+        QFETCH(QString, nr);
+        QFETCH(QString, key);
+        QFETCH(QStringList, expected);
+        InvoiceTable table;
+        const int row = addInvoiceRow(table, withCells(exampleRow, {{colReaRechnungNr, nr}}));
+        TBuchungRec rec = BuildBuchung(table, row, TIniRecord(), {});
+        rec.BUSchlüssel = QLatin1Char('"') + key + QLatin1Char('"');
+        QCOMPARE(DatevCheckBuchung(rec, format), expected);
+        QCOMPARE(DatevCheck(rec, BuildAdresse(table, row), format), expected);
+    }
+
     void bookingTextLimit()
     {
         InvoiceTable table;

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -144,6 +145,8 @@ private slots:
     void faultyValueIsRefusedWithMessage_data();
     void faultyValueIsRefusedWithMessage();
     void pathButtons();
+    void datevFormatChoice_data();
+    void datevFormatChoice();
 
 private:
     QTemporaryDir m_dir;
@@ -419,6 +422,44 @@ void TestGuiFormOptions::pathButtons()
     QCOMPARE(seen.prompt, QStringLiteral("Bitte Protokoll Verzeichnis auswählen."));
     QVERIFY(seen.newFolder);
     QVERIFY(exportStart != child<QLineEdit>(dialog, "EditExportPath")->text());
+}
+
+// The choice shows the stored format (an unknown one as 510) and "Speichern" stores the one chosen.
+void TestGuiFormOptions::datevFormatChoice_data()
+{
+    QTest::addColumn<QByteArray>("stored");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<QString>("written");
+    QTest::newRow("missing, 700 chosen") << QByteArray() << "510 (Buchungsstapel 7)"
+                                         << "700 (Buchungsstapel 13)"
+                                         << "700";
+    QTest::newRow("700, 510 chosen") << QByteArray("DatevFormat=700\r\n") << "700 (Buchungsstapel 13)"
+                                     << "510 (Buchungsstapel 7)"
+                                     << "510";
+    QTest::newRow("unknown, left as shown") << QByteArray("DatevFormat=800\r\n") << "510 (Buchungsstapel 7)"
+                                            << "510 (Buchungsstapel 7)"
+                                            << "510";
+}
+
+void TestGuiFormOptions::datevFormatChoice()
+{
+    QFETCH(QByteArray, stored);
+    QFETCH(QString, shown);
+    QFETCH(QString, chosen);
+    writeSettingsFile("[Programm]\r\nBerater=29098\r\n" + stored + "\r\n");
+    bool opened = false;
+    runProgram([&](TFormOptions &dialog) {
+        opened = true;
+        auto *choice = child<QComboBox>(dialog, "cbDatevFormat");
+        QVERIFY(choice);
+        QCOMPARE(choice->count(), 2);
+        QCOMPARE(choice->currentText(), shown);
+        choice->setCurrentIndex(choice->findText(chosen));
+        click(dialog, "btnSave");
+    });
+    QVERIFY(opened);
+    QTEST(IniStore(settingsFilePath()).readString(QStringLiteral("\\Programm\\DatevFormat")), "written");
 }
 
 BELEXA_GUI_TEST_MAIN(TestGuiFormOptions)

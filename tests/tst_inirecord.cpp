@@ -50,6 +50,7 @@ private slots:
         QCOMPARE(r.EA_Kennung, 'E');
         QCOMPARE(r.KontoAnzahl, 0);
         QVERIFY(!r.KontoPanel && !r.BULeer && !r.Belegfeld2);
+        QCOMPARE(r.DatevFormat, TDatevFormat::V510);
     }
 
     void initSetsDirectoriesAndClearsNumbers()
@@ -140,6 +141,48 @@ private slots:
         QCOMPARE(int(r.Jahr), jahr);
     }
 
+    // The stored format: missing is 510 as every earlier version wrote; anything unknown reads as
+    // 510 as well, but is kept for the protocol. Writing stores what was read.
+    void datevFormat_data()
+    {
+        QTest::addColumn<QByteArray>("lines");
+        QTest::addColumn<TDatevFormat>("format");
+        QTest::addColumn<QString>("unknown");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("missing") << QByteArray("Jahr=2020") << TDatevFormat::V510 << QString() << "510";
+        QTest::newRow("510") << QByteArray("DatevFormat=510") << TDatevFormat::V510 << QString() << "510";
+        QTest::newRow("700") << QByteArray("DatevFormat=700") << TDatevFormat::V700 << QString() << "700";
+        QTest::newRow("700 with blanks, key in lower case")
+            << QByteArray("datevformat = 700 ") << TDatevFormat::V700 << QString() << "700";
+        QTest::newRow("garbage") << QByteArray("DatevFormat=7OO") << TDatevFormat::V510 << "7OO"
+                                 << "510";
+        QTest::newRow("format version instead") << QByteArray("DatevFormat=13") << TDatevFormat::V510 << "13"
+                                                << "510";
+        QTest::newRow("leading zero") << QByteArray("DatevFormat=0700") << TDatevFormat::V510 << "0700"
+                                      << "510";
+        // Nothing to name: an emptied value is the default, as a missing key is.
+        QTest::newRow("empty") << QByteArray("DatevFormat=") << TDatevFormat::V510 << QString() << "510";
+    }
+    void datevFormat()
+    {
+        QFETCH(QByteArray, lines);
+        IniStore store = storeWith("[Programm]\r\n" + lines + "\r\n");
+        TIniRecord r;
+        r.DatevFormat = TDatevFormat::V700; // not left over from an earlier read
+        r.DatevFormatUnknown = QStringLiteral("alt");
+        ReadIniRecord(store, r, m_now);
+        QTEST(r.DatevFormat, "format");
+        QTEST(r.DatevFormatUnknown, "unknown");
+        WriteIniRecord(store, r);
+        QTEST(store.readString(QStringLiteral("\\Programm\\DatevFormat")), "written");
+        QVERIFY(store.save());
+        TIniRecord next;
+        IniStore reopened(store.fileName());
+        ReadIniRecord(reopened, next, m_now);
+        QTEST(next.DatevFormat, "format");
+        QCOMPARE(next.DatevFormatUnknown, QString());
+    }
+
     void writeThenReadBack()
     {
         IniStore store(m_dir.filePath(QStringLiteral("roundtrip.ini")));
@@ -164,8 +207,9 @@ private slots:
         WriteIniRecord(store, w);
 
         QCOMPARE(store.keys(QStringLiteral("Programm")),
-            QStringList({"MasterPfad", "ExportPfad", "ProtPfad", "Berater", "Mandant", "Mitarbeiter", "Debug",
-                "FormatVersion", "BeginnWJ", "StapelBeginn", "StapelEnde", "Monat", "Jahr", "EA_Kennung"}));
+            QStringList(
+                {"MasterPfad", "ExportPfad", "ProtPfad", "Berater", "Mandant", "Mitarbeiter", "Debug", "FormatVersion",
+                    "BeginnWJ", "StapelBeginn", "StapelEnde", "Monat", "Jahr", "EA_Kennung", "DatevFormat"}));
         // The count belongs to the account list and is written only with it.
         QCOMPARE(store.keys(QStringLiteral("Konten")), QStringList({"Panel", "BULeer", "Belegfeld2"}));
         QCOMPARE(store.readString(QStringLiteral("\\Programm\\Debug")), QStringLiteral("TRUE"));

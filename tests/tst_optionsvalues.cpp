@@ -186,9 +186,14 @@ void TestOptionsValues::writeOptionsKeepsValuesAsTyped()
     values.ExportPfad = QStringLiteral(" /gibt/es/nicht ");
     values.Berater = QStringLiteral("29098");
     values.Belegfeld2 = true;
+    values.DatevFormat = TDatevFormat::V700;
+    record.DatevFormatUnknown = QStringLiteral("7OO"); // read from the file before the dialog opened
     KontoTable table;
     table.addRow();
     writeOptions(store, record, values, table);
+    QCOMPARE(record.DatevFormat, TDatevFormat::V700);
+    QCOMPARE(record.DatevFormatUnknown, QString());
+    QCOMPARE(store.readString(QStringLiteral("\\Programm\\DatevFormat")), QStringLiteral("700"));
     QCOMPARE(record.ExportPfad, QStringLiteral(" /gibt/es/nicht "));
     QCOMPARE(store.readString(QStringLiteral("\\Programm\\ExportPfad")), QStringLiteral(" /gibt/es/nicht "));
     QCOMPARE(store.readString(QStringLiteral("\\Programm\\Berater")), QStringLiteral("29098"));

@@ -1,6 +1,7 @@
 // "DATEV Export" end to end: which rows, which lines, which flags, and the failure cases.
 #include <QtTest>
 
+#include "DatevCsv.h"
 #include "KalmoraFixture.h"
 #include "TestMain.h"
 #include "datev/ExportRunRecord.h"
@@ -128,6 +129,83 @@ private slots:
         QVERIFY(again.postingFile != r.postingFile);
         QCOMPARE(o.f.exportLines(again.postingFile).size(), 2);
         QCOMPARE(o.f.exportLines(r.postingFile).size(), 6);
+    }
+
+    // The same rows exported in both formats: the 700 files hold the 510 files' values field for
+    // field in their longer lines, the headers differ in the version fields alone, and the closing
+    // message and the protocol name the format written.
+    void format700HoldsTheValuesOf510()
+    {
+        Opened o510;
+        Opened o700;
+        o700.f.settings.DatevFormat = TDatevFormat::V700;
+        const ExportResult r510 = o510.f.session->btnDatevClick();
+        const ExportResult r700 = o700.f.session->btnDatevClick();
+        QVERIFY2(r510.error.isEmpty() && r700.error.isEmpty(), qPrintable(r510.error + r700.error));
+        QCOMPARE(r700.exported, 4);
+        QCOMPARE(r700.format, TDatevFormat::V700);
+
+        const struct {
+            QString file510;
+            QString file700;
+            int fields510;
+            int fields700;
+        } files[] = {{r510.postingFile, r700.postingFile, 116, 125}, {r510.addressFile, r700.addressFile, 243, 254}};
+        for (const auto &file : files) {
+            const QStringList lines510 = o510.f.exportLines(file.file510);
+            const QStringList lines700 = o700.f.exportLines(file.file700);
+            QCOMPARE(lines510.size(), 6);
+            QCOMPARE(lines700.size(), lines510.size());
+            for (qsizetype i = 0; i < lines700.size(); ++i) {
+                const auto old = ParseCsvLine(lines510[i]);
+                const auto now = ParseCsvLine(lines700[i]);
+                QVERIFY2(old && now, qPrintable(lines700[i]));
+                if (i == 0) {
+                    QCOMPARE(now->size(), 31);
+                    QCOMPARE(old->size(), 31);
+                    for (qsizetype f = 0; f < 31; ++f) {
+                        if (f != 1 && f != 4 && f != 23)
+                            QCOMPARE(now->at(f), old->at(f));
+                    }
+                    QCOMPARE(now->at(1).value, QStringLiteral("700"));
+                    QCOMPARE(now->at(23), (CsvField {QString(), true}));
+                } else if (i == 1) {
+                    QCOMPARE(now->size(), file.fields700);
+                    QCOMPARE(old->size(), file.fields510);
+                } else {
+                    QCOMPARE(now->size(), file.fields700);
+                    QCOMPARE(now->first(file.fields510), *old);
+                    for (const CsvField &added : now->sliced(file.fields510))
+                        QCOMPARE(added.value, QString());
+                }
+            }
+        }
+        QCOMPARE(o700.f.exportLines(r700.postingFile)[0].section(u';', 4, 4), QStringLiteral("13"));
+        QCOMPARE(o700.f.exportLines(r700.addressFile)[0].section(u';', 4, 4), QStringLiteral("5"));
+
+        const QString name700 = QStringLiteral("DATEV-Format: 700 (Buchungsstapel 13, Debitoren/Kreditoren 5)");
+        const QString name510 = QStringLiteral("DATEV-Format: 510 (Buchungsstapel 7, Debitoren/Kreditoren 4)");
+        QVERIFY(o700.f.feedback.infos.last().contains(name700));
+        QVERIFY(o510.f.feedback.infos.last().contains(name510));
+        QVERIFY(o700.f.protocolLines().contains(name700));
+        QVERIFY(o510.f.protocolLines().contains(name510));
+    }
+
+    // A stored format the program does not know: the files are 510 and the protocol says why.
+    void unknownStoredFormatWrites510AndSaysSo()
+    {
+        Opened o;
+        o.f.store.writeString(QStringLiteral("\\Programm\\DatevFormat"), QStringLiteral("7OO"));
+        TIniRecord read;
+        ReadIniRecord(o.f.store, read);
+        o.f.settings.DatevFormat = read.DatevFormat;
+        o.f.settings.DatevFormatUnknown = read.DatevFormatUnknown;
+        const ExportResult r = o.f.session->btnDatevClick();
+        QVERIFY2(r.error.isEmpty(), qPrintable(r.error));
+        QVERIFY(o.f.exportLines(r.postingFile)[0].startsWith(QStringLiteral("\"EXTF\";510;21;\"Buchungsstapel\";7;")));
+        QVERIFY(o.f.protocolLines().contains(
+            QStringLiteral("Hinweis: Die Einstellung \"DatevFormat\" (Abschnitt \"Programm\" der BELEXA.INI) hat den "
+                           "Wert \"7OO\", der kein DATEV-Format ist (510 oder 700); geschrieben wird 510.")));
     }
 
     // The third exportable row does not convert: are handed over complete,

@@ -263,6 +263,31 @@ const DatevLayout<TAdressRec, AdressFieldCount> &layout()
     return made;
 }
 
+// Fields 244 to 254 of format 700, empty: "" where the field is text.
+const QString &emptyTail700()
+{
+    static const QString tail = [] {
+        const bool text[] = {
+            true, // 244 Alternativer Suchname
+            false, // 245 Status
+            false, // 246 Anschrift manuell geändert (Korrespondenzadresse)
+            true, // 247 Anschrift individuell (Korrespondenzadresse)
+            false, // 248 Anschrift manuell geändert (Rechnungsadresse)
+            true, // 249 Anschrift individuell (Rechnungsadresse)
+            false, // 250 Fristberechnung bei Debitor
+            false, // 251 Mahnfrist 1
+            false, // 252 Mahnfrist 2
+            false, // 253 Mahnfrist 3
+            false, // 254 Letzte Frist
+        };
+        QString joined;
+        for (const bool quoted : text)
+            joined += quoted ? QStringLiteral(";\"\"") : QStringLiteral(";");
+        return joined;
+    }();
+    return tail;
+}
+
 } // namespace
 
 void InitAdressRec(TAdressRec &rec)
@@ -275,7 +300,10 @@ TAdressRec DefaultAdressRec()
     return layout().defaults();
 }
 
-QString AdressRecToLine(const TAdressRec &rec)
+QString AdressRecToLine(const TAdressRec &rec, TDatevFormat format)
 {
-    return layout().join(rec);
+    QString line = layout().join(rec);
+    if (format == TDatevFormat::V700)
+        line += emptyTail700();
+    return line;
 }

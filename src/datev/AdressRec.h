@@ -3,6 +3,8 @@
 // as written, text fields with their enclosing quotes, bare fields without.
 #include <QString>
 
+#include "settings/IniRecord.h"
+
 struct TAdressRec {
     QString Konto; // 1
     QString NameUnternehmen; // 2
@@ -255,5 +257,6 @@ constexpr int AdressFieldCount = 243;
 void InitAdressRec(TAdressRec &rec);
 // A record with every field at its default, as InitAdressRec leaves it.
 TAdressRec DefaultAdressRec();
-// The fields in file order joined by ";", no line end.
-QString AdressRecToLine(const TAdressRec &rec);
+// The fields in file order joined by ";", no line end. Format 700 adds fields 244 to 254, which
+// the export leaves empty.
+QString AdressRecToLine(const TAdressRec &rec, TDatevFormat format = TDatevFormat::V510);

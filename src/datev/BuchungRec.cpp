@@ -136,6 +136,29 @@ const DatevLayout<TBuchungRec, BuchungFieldCount> &layout()
     return made;
 }
 
+// Fields 117 to 125 of format 700, empty: "" where the field is text.
+const QString &emptyTail700()
+{
+    static const QString tail = [] {
+        const bool text[] = {
+            false, // 117 Fälligkeit
+            true, // 118 Generalumkehr (GU)
+            false, // 119 Steuersatz
+            true, // 120 Land
+            true, // 121 Abrechnungsreferenz
+            false, // 122 BVV-Position
+            true, // 123 EU-Land u. UStID (Ursprung)
+            false, // 124 EU-Steuersatz (Ursprung)
+            false, // 125 Abw. Skontokonto
+        };
+        QString joined;
+        for (const bool quoted : text)
+            joined += quoted ? QStringLiteral(";\"\"") : QStringLiteral(";");
+        return joined;
+    }();
+    return tail;
+}
+
 } // namespace
 
 void InitBuchungRec(TBuchungRec &rec)
@@ -148,7 +171,10 @@ TBuchungRec DefaultBuchungRec()
     return layout().defaults();
 }
 
-QString BuchungRecToLine(const TBuchungRec &rec)
+QString BuchungRecToLine(const TBuchungRec &rec, TDatevFormat format)
 {
-    return layout().join(rec);
+    QString line = layout().join(rec);
+    if (format == TDatevFormat::V700)
+        line += emptyTail700();
+    return line;
 }

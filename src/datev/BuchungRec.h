@@ -3,6 +3,8 @@
 // text fields with their enclosing quotes, bare fields without.
 #include <QString>
 
+#include "settings/IniRecord.h"
+
 struct TBuchungRec {
     QString Umsatz; // 1
     QString SollHabenKZ; // 2
@@ -128,5 +130,6 @@ constexpr int BuchungFieldCount = 116;
 void InitBuchungRec(TBuchungRec &rec);
 // A record with every field at its default, as InitBuchungRec leaves it.
 TBuchungRec DefaultBuchungRec();
-// The fields in file order joined by ";", no line end.
-QString BuchungRecToLine(const TBuchungRec &rec);
+// The fields in file order joined by ";", no line end. Format 700 adds fields 117 to 125, which
+// the export leaves empty.
+QString BuchungRecToLine(const TBuchungRec &rec, TDatevFormat format = TDatevFormat::V510);

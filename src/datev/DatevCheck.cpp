@@ -8,9 +8,19 @@
 namespace {
 
 constexpr int MaxAccountLength = 9;
-constexpr int MaxBelegfeld1Length = 12;
 constexpr int MaxBuchungstextLength = 60;
 constexpr double MinElevenDigitAmount = 1e10;
+
+// The limits that differ between posting batch version 7 and version 13.
+struct BuchungLimits {
+    int belegfeld1;
+    int buSchluessel;
+};
+
+BuchungLimits limitsOf(TDatevFormat format)
+{
+    return format == TDatevFormat::V700 ? BuchungLimits {36, 4} : BuchungLimits {12, 2};
+}
 
 // The values are views into the records: a string is made only for a finding.
 class Findings {
@@ -42,10 +52,14 @@ public:
             add(field, value, QStringLiteral("ist leer"));
             return;
         }
+        digits(field, value, MaxAccountLength);
+    }
+    void digits(QStringView field, QStringView value, int limit)
+    {
         if (!digitsOnly(value))
             add(field, value, QStringLiteral("enthält nicht nur Ziffern"));
-        if (value.size() > MaxAccountLength)
-            add(field, value, QStringLiteral("ist länger als %1 Stellen").arg(MaxAccountLength));
+        if (value.size() > limit)
+            add(field, value, QStringLiteral("ist länger als %1 Stellen").arg(limit));
     }
     QStringList &lines() { return m_lines; }
 
@@ -84,13 +98,16 @@ void checkUmsatz(Findings &findings, const QString &umsatz)
         findings.add(field, umsatz, QStringLiteral("hat mehr als 10 Stellen vor dem Komma"));
 }
 
-void checkBuchung(Findings &findings, const TBuchungRec &rec, QStringView belegfeld1)
+void checkBuchung(Findings &findings, const TBuchungRec &rec, QStringView belegfeld1, TDatevFormat format)
 {
+    const BuchungLimits limits = limitsOf(format);
     checkUmsatz(findings, rec.Umsatz);
     findings.account(u"Konto", rec.Konto);
     findings.account(u"Gegenkonto (ohne BU-Schlüssel)", rec.Gegenkonto);
+    QString buSchluessel;
+    findings.digits(u"BU-Schlüssel", DatevUnquoteView(rec.BUSchlüssel, buSchluessel), limits.buSchluessel);
     const QStringView belegfeldName = u"Belegfeld 1";
-    findings.maxLength(belegfeldName, belegfeld1, MaxBelegfeld1Length);
+    findings.maxLength(belegfeldName, belegfeld1, limits.belegfeld1);
     if (!std::all_of(belegfeld1.cbegin(), belegfeld1.cend(), belegfeldChar))
         findings.add(
             belegfeldName, belegfeld1, QStringLiteral("enthält Zeichen außer A-Z, a-z, 0-9 und $ & % * + - /"));
@@ -113,12 +130,12 @@ const QLatin1StringView adressFile("Adressdatei");
 
 } // namespace
 
-QStringList DatevCheckBuchung(const TBuchungRec &rec)
+QStringList DatevCheckBuchung(const TBuchungRec &rec, TDatevFormat format)
 {
     QString storage;
     const QStringView belegfeld1 = DatevUnquoteView(rec.Belegfeld1, storage);
     Findings findings(belegfeld1, buchungFile);
-    checkBuchung(findings, rec, belegfeld1);
+    checkBuchung(findings, rec, belegfeld1, format);
     return std::move(findings.lines());
 }
 
@@ -129,12 +146,12 @@ QStringList DatevCheckAdresse(const TAdressRec &rec, const QString &rechnungNr)
     return std::move(findings.lines());
 }
 
-QStringList DatevCheck(const TBuchungRec &buchung, const TAdressRec &adresse)
+QStringList DatevCheck(const TBuchungRec &buchung, const TAdressRec &adresse, TDatevFormat format)
 {
     QString storage;
     const QStringView belegfeld1 = DatevUnquoteView(buchung.Belegfeld1, storage);
     Findings findings(belegfeld1, buchungFile);
-    checkBuchung(findings, buchung, belegfeld1);
+    checkBuchung(findings, buchung, belegfeld1, format);
     QStringList lines = std::move(findings.lines());
     Findings adressFindings(belegfeld1, adressFile);
     checkAdresse(adressFindings, adresse);

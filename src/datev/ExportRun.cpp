@@ -115,10 +115,10 @@ QString ExportRun::CheckPeriod(const QDate &begin, const QDate &end)
 
 QString ExportRun::Summary(const ExportResult &result)
 {
-    QString text
-        = QStringLiteral("DATEV Export beendet: %1 Rechnung(en) exportiert.\n\nBuchungsstapel: %2\nAdressdatei: %3")
-              .arg(result.exported)
-              .arg(result.postingFile, result.addressFile);
+    QString text = QStringLiteral("DATEV Export beendet: %1 Rechnung(en) exportiert.\n\nDATEV-Format: %2\n"
+                                  "Buchungsstapel: %3\nAdressdatei: %4")
+                       .arg(result.exported)
+                       .arg(DatevFormatName(result.format), result.postingFile, result.addressFile);
     if (!result.findings.isEmpty())
         text += QStringLiteral("\n\n%1 Hinweis(e) der DATEV-Prüfung stehen im Protokoll.").arg(result.findings.size());
     return text;
@@ -142,6 +142,7 @@ public:
         m_record.addressFile = freeName(request.exportDir, QStringLiteral("EXTF_ADR"), request.stamp);
         result.postingFile = m_record.postingFile;
         result.addressFile = m_record.addressFile;
+        result.format = request.settings.DatevFormat;
     }
 
     void run()
@@ -189,15 +190,22 @@ private:
         TIniRecord settings = m_request.settings;
         settings.Berater = settings.Berater.trimmed();
         settings.Mandant = settings.Mandant.trimmed();
+        const TDatevFormat format = settings.DatevFormat;
+        if (!settings.DatevFormatUnknown.isEmpty())
+            m_protocol.WriteLn(QStringLiteral("Hinweis: Die Einstellung \"DatevFormat\" (Abschnitt \"Programm\" der "
+                                              "BELEXA.INI) hat den Wert \"%1\", der kein DATEV-Format ist (510 oder "
+                                              "700); geschrieben wird 510.")
+                                   .arg(DatevBare(settings.DatevFormatUnknown)));
+        m_protocol.WriteLn(QStringLiteral("DATEV-Format: ") + DatevFormatName(format));
         THeaderRec header;
         SetBuchungHeader(header, settings, m_request.now, m_request.periodBegin, m_request.periodEnd);
         posting.WriteLn(HeaderRecToLine(header));
-        posting.WriteLn(BuchungTitleLine());
+        posting.WriteLn(BuchungTitleLine(format));
         m_protocol.WriteLn(QStringLiteral("Datendatei: ") + m_record.postingFile);
         m_protocol.WriteLn(QStringLiteral("Datendatei: Header und Feldbezeichnung eingefügt"));
         SetAdressHeader(header, settings, m_request.now);
         address.WriteLn(HeaderRecToLine(header));
-        address.WriteLn(AdressTitleLine());
+        address.WriteLn(AdressTitleLine(format));
         m_protocol.WriteLn(QStringLiteral("Adressdatei: ") + m_record.addressFile);
         m_protocol.WriteLn(QStringLiteral("Adressdatei: Header und Feldbezeichnung eingefügt"));
     }
@@ -251,10 +259,11 @@ private:
         // leaves no half line behind.
         const TBuchungRec buchung = BuildBuchung(table, row, m_request.settings, m_request.automaticAccounts);
         const TAdressRec adresse = BuildAdresse(table, row);
-        posting.WriteLn(BuchungRecToLine(buchung));
-        address.WriteLn(AdressRecToLine(adresse));
+        const TDatevFormat format = m_request.settings.DatevFormat;
+        posting.WriteLn(BuchungRecToLine(buchung, format));
+        address.WriteLn(AdressRecToLine(adresse, format));
         m_protocol.WriteLn(BuchungProtocolLine(table, row));
-        for (const QString &finding : DatevCheck(buchung, adresse)) {
+        for (const QString &finding : DatevCheck(buchung, adresse, format)) {
             m_protocol.WriteLn(finding);
             m_result.findings.append(finding);
         }

@@ -12,11 +12,12 @@
 #include <QString>
 #include <QStringList>
 
+#include "settings/IniRecord.h"
+
 class InvoiceTable;
 class TTxtFile;
 class UserFeedback;
 struct KalmoraDatabase;
-struct TIniRecord;
 
 enum class ExportOutcome {
     Complete, // every exportable invoice handed over (possibly none)
@@ -30,6 +31,7 @@ struct ExportResult {
     ExportOutcome outcome = ExportOutcome::Refused;
     bool ran = false; // files were begun
     int exported = 0; // invoices handed over: in final files and flagged
+    TDatevFormat format = TDatevFormat::V510; // the format the files are written in
     QString postingFile;
     QString addressFile;
     QStringList findings; // "Hinweis: " lines of the DATEV check

@@ -4,7 +4,6 @@
 #include <array>
 
 #include "datev/DatevFormat.h"
-#include "settings/IniRecord.h"
 
 namespace {
 
@@ -65,13 +64,25 @@ QString businessYearStart(int year)
     return QString::number(year) + QLatin1String("0101");
 }
 
+// Header version and the format versions of both files; DATEV accepts them only in these pairs.
+struct FormatVersions {
+    int header;
+    int buchung;
+    int adress;
+};
+
+FormatVersions versionsOf(TDatevFormat format)
+{
+    return format == TDatevFormat::V700 ? FormatVersions {700, 13, 5} : FormatVersions {510, 7, 4};
+}
+
 // Values both headers share; the caller sets what differs.
 void setCommon(THeaderRec &rec, const TIniRecord &ini, const QDateTime &now)
 {
     const QString emptyText = QStringLiteral("\"\"");
     InitHeaderRec(rec);
     rec.KZ = QStringLiteral("\"EXTF\"");
-    rec.VersNr = QStringLiteral("510");
+    rec.VersNr = QString::number(versionsOf(ini.DatevFormat).header);
     rec.ErzeugtAm = creationStamp(now);
     rec.Herkunft = QStringLiteral("\"KL\"");
     rec.ExportiertVon = emptyText;
@@ -85,6 +96,9 @@ void setCommon(THeaderRec &rec, const TIniRecord &ini, const QDateTime &now)
     rec.SKR = emptyText;
     rec.Reserve5 = emptyText;
     rec.AnwendungInfo = emptyText;
+    // Version 700 allows this field only as empty text.
+    if (ini.DatevFormat == TDatevFormat::V700)
+        rec.DerivatsKZ = emptyText;
 }
 
 } // namespace
@@ -109,7 +123,7 @@ void SetBuchungHeader(THeaderRec &rec, const TIniRecord &ini, const QDateTime &n
     setCommon(rec, ini, now);
     rec.DatenKat = QStringLiteral("21");
     rec.FormatName = QStringLiteral("\"Buchungsstapel\"");
-    rec.FormatVersion = QStringLiteral("7");
+    rec.FormatVersion = QString::number(versionsOf(ini.DatevFormat).buchung);
     rec.WJBegin = businessYearStart(von.year());
     rec.DatumVon = dateText(von);
     rec.DatumBis = dateText(bis);
@@ -124,11 +138,20 @@ void SetAdressHeader(THeaderRec &rec, const TIniRecord &ini, const QDateTime &no
     setCommon(rec, ini, now);
     rec.DatenKat = QStringLiteral("16");
     rec.FormatName = QStringLiteral("\"Debitoren/Kreditoren\"");
-    rec.FormatVersion = QStringLiteral("4");
+    rec.FormatVersion = QString::number(versionsOf(ini.DatevFormat).adress);
     rec.WJBegin = businessYearStart(now.date().year());
 }
 
 QString HeaderRecToLine(const THeaderRec &rec)
 {
     return JoinDatevFields(rec, fields());
+}
+
+QString DatevFormatName(TDatevFormat format)
+{
+    const FormatVersions versions = versionsOf(format);
+    return QStringLiteral("%1 (Buchungsstapel %2, Debitoren/Kreditoren %3)")
+        .arg(versions.header)
+        .arg(versions.buchung)
+        .arg(versions.adress);
 }

@@ -5,7 +5,7 @@
 #include <QDateTime>
 #include <QString>
 
-struct TIniRecord;
+#include "settings/IniRecord.h"
 
 struct THeaderRec {
     QString KZ;
@@ -45,6 +45,9 @@ constexpr int HeaderFieldCount = 31;
 
 // All 31 fields empty.
 void InitHeaderRec(THeaderRec &rec);
+// The headers follow the settings' DatevFormat: version 510 with posting batch 7 and partners 4, or
+// version 700 with posting batch 13 and partners 5 and an empty quoted "Derivatskennzeichen".
+
 // Header of the posting batch: period and business year from the settings' Monat and Jahr.
 void SetBuchungHeader(THeaderRec &rec, const TIniRecord &ini, const QDateTime &now);
 // The same for the period from von to bis (one calendar year; the business year is von's).
@@ -53,3 +56,5 @@ void SetBuchungHeader(THeaderRec &rec, const TIniRecord &ini, const QDateTime &n
 void SetAdressHeader(THeaderRec &rec, const TIniRecord &ini, const QDateTime &now);
 // The 31 fields joined by ";", no line end.
 QString HeaderRecToLine(const THeaderRec &rec);
+// The format as the user reads it: "700 (Buchungsstapel 13, Debitoren/Kreditoren 5)".
+QString DatevFormatName(TDatevFormat format);

@@ -13,9 +13,24 @@ QString joinTitles(std::initializer_list<const char16_t *> titles)
     return list.join(u';');
 }
 
-} // namespace
+struct Retitle {
+    int position; // 1-based
+    const char16_t *title;
+};
 
-QString BuchungTitleLine()
+// The newer format's line: the older line with some columns renamed and new columns appended.
+QString newerTitles(
+    const QString &older, std::initializer_list<Retitle> renamed, std::initializer_list<const char16_t *> appended)
+{
+    QStringList titles = older.split(u';');
+    for (const Retitle &r : renamed)
+        titles[r.position - 1] = QString::fromUtf16(r.title);
+    for (const char16_t *title : appended)
+        titles.append(QString::fromUtf16(title));
+    return titles.join(u';');
+}
+
+QString buchungTitles7()
 {
     static const QString line = joinTitles({
         u"Umsatz (ohne Soll/Haben-Kz)",
@@ -138,7 +153,32 @@ QString BuchungTitleLine()
     return line;
 }
 
-QString AdressTitleLine()
+QString buchungTitles13()
+{
+    static const QString line = newerTitles(buchungTitles7(),
+        {
+            {40, u"EU-Land u. UStID (Bestimmung)"},
+            {41, u"EU-Steuersatz (Bestimmung)"},
+            {97, u"USt-Schlüssel (Anzahlungen)"},
+            {103, u"Buchungs GUID"},
+            {105, u"SEPA-Mandatsreferenz"},
+            {116, u"Datum Zuord. Steuerperiode"},
+        },
+        {
+            u"Fälligkeit",
+            u"Generalumkehr (GU)",
+            u"Steuersatz",
+            u"Land",
+            u"Abrechnungsreferenz",
+            u"BVV-Position",
+            u"EU-Land u. UStID (Ursprung)",
+            u"EU-Steuersatz (Ursprung)",
+            u"Abw. Skontokonto",
+        });
+    return line;
+}
+
+QString adressTitles4()
 {
     static const QString line = joinTitles({
         u"Konto",
@@ -386,4 +426,59 @@ QString AdressTitleLine()
         u"Verzugspauschale 3",
     });
     return line;
+}
+
+QString adressTitles5()
+{
+    static const QString line = newerTitles(adressTitles4(),
+        {
+            {46, u"Leerfeld"},
+            {57, u"Leerfeld"},
+            {68, u"Leerfeld"},
+            {79, u"Leerfeld"},
+            {90, u"Leerfeld"},
+            {99, u"Kunden-/Lief.-Nr."},
+            {134, u"Leerfeld"},
+            {170, u"Leerfeld"},
+            {181, u"Leerfeld"},
+            {192, u"Leerfeld"},
+            {203, u"Leerfeld"},
+            {214, u"Leerfeld"},
+            {222, u"SEPA-Mandatsreferenz 1"},
+            {223, u"SEPA-Mandatsreferenz 2"},
+            {224, u"SEPA-Mandatsreferenz 3"},
+            {225, u"SEPA-Mandatsreferenz 4"},
+            {226, u"SEPA-Mandatsreferenz 5"},
+            {227, u"SEPA-Mandatsreferenz 6"},
+            {228, u"SEPA-Mandatsreferenz 7"},
+            {229, u"SEPA-Mandatsreferenz 8"},
+            {230, u"SEPA-Mandatsreferenz 9"},
+            {231, u"SEPA-Mandatsreferenz 10"},
+        },
+        {
+            u"Alternativer Suchname",
+            u"Status",
+            u"Anschrift manuell geändert (Korrespondenzadresse)",
+            u"Anschrift individuell (Korrespondenzadresse)",
+            u"Anschrift manuell geändert (Rechnungsadresse)",
+            u"Anschrift individuell (Rechnungsadresse)",
+            u"Fristberechnung bei Debitor",
+            u"Mahnfrist 1",
+            u"Mahnfrist 2",
+            u"Mahnfrist 3",
+            u"Letzte Frist",
+        });
+    return line;
+}
+
+} // namespace
+
+QString BuchungTitleLine(TDatevFormat format)
+{
+    return format == TDatevFormat::V700 ? buchungTitles13() : buchungTitles7();
+}
+
+QString AdressTitleLine(TDatevFormat format)
+{
+    return format == TDatevFormat::V700 ? adressTitles5() : adressTitles4();
 }

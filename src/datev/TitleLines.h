@@ -3,5 +3,9 @@
 // (spelling and spacing are DATEV's own and must not be corrected).
 #include <QString>
 
-QString BuchungTitleLine(); // 116 titles of the posting batch
-QString AdressTitleLine(); // 243 titles of the business-partner file
+#include "settings/IniRecord.h"
+
+// 116 titles of the posting batch version 7, or 125 of version 13.
+QString BuchungTitleLine(TDatevFormat format = TDatevFormat::V510);
+// 243 titles of the business-partner file version 4, or 254 of version 5.
+QString AdressTitleLine(TDatevFormat format = TDatevFormat::V510);

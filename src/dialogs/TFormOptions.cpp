@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -181,9 +182,16 @@ QWidget *TFormOptions::designNumberRows(QWidget *tab)
     m_editMandant->setToolTip(QStringLiteral("Mandantennummer des Steuerberaters."));
     m_editMitarbeiter = makeEdit(block, "editMitarbeiter", NumberEditWidth);
     m_editMitarbeiter->setToolTip(QStringLiteral("Mitarbeiter des Mandanten, der den Export durchführt."));
-    const std::pair<const char *, QLineEdit *> rows[]
-        = {{"Berater-Nummer", m_editBerater}, {"Mandant", m_editMandant}, {"Mitarbeiter", m_editMitarbeiter}};
-    for (int i = 0; i < 3; ++i) {
+    m_cbDatevFormat = new QComboBox(block);
+    m_cbDatevFormat->setObjectName(QStringLiteral("cbDatevFormat"));
+    m_cbDatevFormat->setFixedWidth(NumberEditWidth + 40);
+    m_cbDatevFormat->setToolTip(QStringLiteral("Format der Exportdateien: 510 ist das bisherige Format,\n"
+                                               "700 das aktuelle, das DATEV von Partnerprogrammen verlangt."));
+    m_cbDatevFormat->addItem(QStringLiteral("510 (Buchungsstapel 7)"), int(TDatevFormat::V510));
+    m_cbDatevFormat->addItem(QStringLiteral("700 (Buchungsstapel 13)"), int(TDatevFormat::V700));
+    const std::pair<const char *, QWidget *> rows[] = {{"Berater-Nummer", m_editBerater}, {"Mandant", m_editMandant},
+        {"Mitarbeiter", m_editMitarbeiter}, {"DATEV-Format", m_cbDatevFormat}};
+    for (int i = 0; i < 4; ++i) {
         numbers->addWidget(makeLabel(block, QString::fromUtf8(rows[i].first)), i, 0);
         numbers->addWidget(rows[i].second, i, 1);
     }
@@ -347,6 +355,7 @@ void TFormOptions::LoadOptions()
     m_editBerater->setText(values.Berater);
     m_editMandant->setText(values.Mandant);
     m_editMitarbeiter->setText(values.Mitarbeiter);
+    m_cbDatevFormat->setCurrentIndex(m_cbDatevFormat->findData(int(values.DatevFormat)));
     const QStringList info = optionsInfoLines(m_settings);
     for (size_t i = 0; i < m_infoLabels.size(); ++i)
         m_infoLabels[i]->setText(info.value(qsizetype(i)));
@@ -363,7 +372,7 @@ TOptionsValues TFormOptions::typedValues() const
 {
     return {m_editKLPath->text(), m_editExportPath->text(), m_editProtPath->text(), m_editBerater->text(),
         m_editMandant->text(), m_editMitarbeiter->text(), m_cbKontenPanel->isChecked(), m_cbBUleer->isChecked(),
-        m_cbBelegfeld2->isChecked()};
+        m_cbBelegfeld2->isChecked(), TDatevFormat(m_cbDatevFormat->currentData().toInt())};
 }
 
 void TFormOptions::btnSaveClick()

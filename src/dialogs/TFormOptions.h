@@ -9,6 +9,7 @@
 class IniStore;
 class KontoTable;
 class QCheckBox;
+class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -67,6 +68,7 @@ private:
     QLineEdit *m_editBerater = nullptr;
     QLineEdit *m_editMandant = nullptr;
     QLineEdit *m_editMitarbeiter = nullptr;
+    QComboBox *m_cbDatevFormat = nullptr;
     // lblStapelBeginn, lblStapelEnde, lblMonat, lblJahr, lblEA, lblDebug
     std::array<QLabel *, 6> m_infoLabels {};
     QCheckBox *m_cbKontenPanel = nullptr;

@@ -50,6 +50,22 @@ char readDirection(const IniStore &store)
 
 } // namespace
 
+QString datevFormatText(TDatevFormat format)
+{
+    return format == TDatevFormat::V700 ? QStringLiteral("700") : QStringLiteral("510");
+}
+
+bool parseDatevFormat(const QString &text, TDatevFormat &format)
+{
+    for (const TDatevFormat candidate : {TDatevFormat::V510, TDatevFormat::V700}) {
+        if (text == datevFormatText(candidate)) {
+            format = candidate;
+            return true;
+        }
+    }
+    return false;
+}
+
 QString defaultMasterPfad()
 {
     return defaultDataDir("BASE");
@@ -95,6 +111,13 @@ void ReadIniRecord(IniStore &store, TIniRecord &record, const QDateTime &now)
     record.Monat = readWord(store, "Monat", today.month());
     record.Jahr = readWord(store, "Jahr", today.year());
     record.EA_Kennung = readDirection(store);
+    // A missing key is 510, the format every earlier version wrote; anything unknown falls back
+    // to it as well, but is kept for the protocol so that a typo for 700 does not go unseen.
+    const QString format = store.readString(programm("DatevFormat"), datevFormatText(TDatevFormat::V510));
+    record.DatevFormat = TDatevFormat::V510;
+    record.DatevFormatUnknown.clear();
+    if (!parseDatevFormat(format, record.DatevFormat))
+        record.DatevFormatUnknown = format;
 
     record.KontoAnzahl = store.readInteger(konten(QStringLiteral("Anzahl")), 0);
     record.KontoPanel = store.readBool(konten(QStringLiteral("Panel")), false);
@@ -118,6 +141,7 @@ void WriteIniRecord(IniStore &store, const TIniRecord &record)
     store.writeInteger(programm("Monat"), record.Monat);
     store.writeInteger(programm("Jahr"), record.Jahr);
     store.writeString(programm("EA_Kennung"), QString(QLatin1Char(record.EA_Kennung)));
+    store.writeString(programm("DatevFormat"), datevFormatText(record.DatevFormat));
     store.writeBool(konten(QStringLiteral("Panel")), record.KontoPanel);
     store.writeBool(konten(QStringLiteral("BULeer")), record.BULeer);
     store.writeBool(konten(QStringLiteral("Belegfeld2")), record.Belegfeld2);

@@ -7,6 +7,11 @@
 
 class IniStore;
 
+// The DATEV format the export writes: header version 510 with posting batch 7 and business
+// partners 4 (what DATEV's local import has always taken), or header version 700 with posting
+// batch 13 and business partners 5 (what DATEV asks of partner software today).
+enum class TDatevFormat { V510, V700 };
+
 struct TIniRecord {
     QString MasterPfad;
     QString ExportPfad;
@@ -26,6 +31,10 @@ struct TIniRecord {
     bool KontoPanel = false;
     bool BULeer = false;
     bool Belegfeld2 = false;
+    TDatevFormat DatevFormat = TDatevFormat::V510;
+    // The stored "DatevFormat" text when it named no format and was read as 510; empty otherwise.
+    // The export names it in the protocol.
+    QString DatevFormatUnknown;
 };
 
 struct TKeyValueRecord {
@@ -37,6 +46,11 @@ struct TKeyValueRecord {
 QString defaultMasterPfad();
 QString defaultExportPfad();
 QString defaultProtPfad();
+
+// "510" or "700", as the settings file and belexa-cli write the format.
+QString datevFormatText(TDatevFormat format);
+// False for any text but "510" and "700"; format is then left as it was.
+bool parseDatevFormat(const QString &text, TDatevFormat &format);
 
 void InitIniRecord(TIniRecord &record);
 void ReadIniRecord(IniStore &store, TIniRecord &record, const QDateTime &now = QDateTime::currentDateTime());

@@ -31,7 +31,7 @@ QString quoted(const QString &text)
 TOptionsValues optionsFromRecord(const TIniRecord &record)
 {
     return {record.MasterPfad, record.ExportPfad, record.ProtPfad, record.Berater, record.Mandant, record.Mitarbeiter,
-        record.KontoPanel, record.BULeer, record.Belegfeld2};
+        record.KontoPanel, record.BULeer, record.Belegfeld2, record.DatevFormat};
 }
 
 QStringList optionsInfoLines(const TIniRecord &record)
@@ -71,6 +71,9 @@ void writeOptions(IniStore &store, TIniRecord &record, const TOptionsValues &val
     record.KontoPanel = values.KontoPanel;
     record.BULeer = values.BULeer;
     record.Belegfeld2 = values.Belegfeld2;
+    record.DatevFormat = values.DatevFormat;
+    // A format chosen in the dialog replaces whatever unknown text the file held.
+    record.DatevFormatUnknown.clear();
     WriteIniRecord(store, record);
     accounts.write(store);
 }

@@ -4,9 +4,10 @@
 #include <QString>
 #include <QStringList>
 
+#include "settings/IniRecord.h"
+
 class IniStore;
 class KontoTable;
-struct TIniRecord;
 
 struct TOptionsValues {
     QString MasterPfad;
@@ -18,6 +19,7 @@ struct TOptionsValues {
     bool KontoPanel = false;
     bool BULeer = false;
     bool Belegfeld2 = false;
+    TDatevFormat DatevFormat = TDatevFormat::V510;
 };
 
 TOptionsValues optionsFromRecord(const TIniRecord &record);
