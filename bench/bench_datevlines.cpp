@@ -33,7 +33,8 @@ QString pick(int i, std::initializer_list<const char16_t *> texts)
     return QString::fromUtf16(std::data(texts)[std::size_t(i) % texts.size()]);
 }
 
-// Mostly amounts with cents; every 37th row one of the rare forms.
+// Mostly amounts with cents; every 37th row one of the rare forms that the export still takes
+// (a value it refuses ends the run, which is no line work to measure).
 QString amount(int i)
 {
     if (i % 37 != 0)
@@ -43,8 +44,8 @@ QString amount(int i)
     case 1: return QStringLiteral("0,00");
     case 2: return QStringLiteral("%1,125").arg(i % 10); // exact binary tie of the cents
     case 3: return QStringLiteral("1234567890,125"); // 13 digits, tie of the 12th
-    case 4: return QStringLiteral("9999999999,995");
-    case 5: return QStringLiteral("12345678901,5");
+    case 4: return QStringLiteral("999999999,995"); // rounds up to ten digits
+    case 5: return QStringLiteral("-999999999,5");
     case 6: return QStringLiteral("0,005");
     default: return QStringLiteral("%1,%2").arg(i).arg(i % 997);
     }
@@ -64,7 +65,7 @@ void fill(InvoiceTable &table, int count)
             odd ? pick(i, {u" R\"1 ", u"RÄ-1", u"R\t1;2", u"R-1001-2020-X"})
                 : QStringLiteral("R-%1").arg(i).leftJustified(15, u' '));
         table.setCell(colReaKundeNr, row,
-            odd ? pick(i, {u"K10010 ", u" 123", u"12345678901", u"10\u00e410"})
+            odd ? pick(i, {u"10010 ", u" 123", u"123456789", u"0010"})
                 : QStringLiteral("%1").arg(10000 + i % 500).leftJustified(15, u' '));
         table.setCell(colReaKundeName, row,
             odd ? pick(i, {u"M\u00fcller \"Nord\"", u"A\tB", u"\u20ac-Shop \U0001F600"})
