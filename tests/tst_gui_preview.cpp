@@ -253,15 +253,30 @@ private slots:
         QCOMPARE(form.statusPanels[1]->text(), QStringLiteral("1 von 12"));
     }
 
+    // Also while the pages are still coming: the report is then prepared again at once.
+    void drillDownButtons_data()
+    {
+        QTest::addColumn<bool>("preparing");
+        QTest::newRow("prepared") << false;
+        QTest::newRow("still preparing") << true;
+    }
     void drillDownButtons()
     {
+        QFETCH(bool, preparing);
         const auto document = twelvePages(true);
+        if (preparing) {
+            document->startPreparing();
+            document->proceedToFirstPage();
+        }
         TFormDruckVorschau form(document.get(), nullptr);
         form.show();
-        QCOMPARE(form.frxPreview1->pageCount(), 12);
+        QCOMPARE(form.frxPreview1->pageCount(), preparing ? 1 : 12);
         form.BtnCollapse->click();
+        QVERIFY(!form.frxPreview1->isPreparing());
+        QTest::qWait(10);
         QCOMPARE(form.frxPreview1->pageCount(), 1); // the two headers only
         QCOMPARE(form.statusPanels[1]->text(), QStringLiteral("1 von 1"));
+        QVERIFY(form.statusPanels[2]->text().isEmpty());
         // One group opened by hand, then all opened: every detail shows again.
         document->toggleDrillDown(document->prepared().drillDowns.front().key);
         form.BtnExpand->click();

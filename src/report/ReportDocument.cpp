@@ -79,8 +79,11 @@ bool ReportDocument::hasDrillDowns() const
 
 void ReportDocument::setAllDrillDowns(bool expanded)
 {
-    if (!::setAllDrillDowns(m_layout, expanded))
+    if (!hasDrillDowns())
         return;
+    // A preparation under way reads the layout about to change; prepare() starts over anyway.
+    m_preparation.reset();
+    ::setAllDrillDowns(m_layout, expanded);
     m_options.toggledDrillDowns.clear();
     prepare();
 }
