@@ -2,6 +2,7 @@
 // and the styles a layout's attributes give.
 #include <QFont>
 
+#include "ReportCompare.h"
 #include "TestDataSet.h"
 #include "TestMain.h"
 #include "report/ReportEngine.h"
@@ -214,6 +215,64 @@ private slots:
         QCOMPARE(pageTexts(report, 0).join(u' '), QStringLiteral("G1 R1 R2 G2 R3 R4"));
         QCOMPARE(report.outline.size(), size_t(2));
         QCOMPARE(report.outline[1].text, QStringLiteral("G2"));
+    }
+
+    // Stopped after every record, a preparation in slices gives the very pages of one at once. Until
+    // it is done the ready pages only grow, and pages of a first pass show no total yet.
+    void preparedInSlices_data()
+    {
+        QTest::addColumn<QString>("bands");
+        const QString header = band(QStringLiteral("PageHeader"), QStringLiteral("PH"), 0, 20, QStringLiteral("Kopf"));
+        const QString footer = band(QStringLiteral("PageFooter"), QStringLiteral("PF"), 300, 20,
+            QStringLiteral("Seite [Page#]/[TotalPages#] [Line#]"));
+        const QString groupFooter = band(QStringLiteral("GroupFooter"), QStringLiteral("GF"), 150, 20,
+            QStringLiteral("Summe [SUM(<Test.\"amount\">, MasterData1)] [SUM(<Test.\"amount\">, MasterData1, 2)]"));
+        const auto groupHeader = [](const QString &attributes) {
+            return band(QStringLiteral("GroupHeader"), QStringLiteral("GH"), 50, 20,
+                QStringLiteral("Gruppe [Test.\"group\"]"), groupKey + u' ' + attributes);
+        };
+        QTest::newRow("total pages, reprinted groups")
+            << header + groupHeader(QStringLiteral("ReprintOnNewPage=\"True\"")) + master() + groupFooter + footer;
+        QTest::newRow("groups kept together, title and summary")
+            << band(QStringLiteral("ReportTitle"), QStringLiteral("RT"), 0, 20, QStringLiteral("Titel"))
+                + groupHeader(QStringLiteral("KeepTogether=\"True\"")) + master() + groupFooter
+                + band(QStringLiteral("ReportSummary"), QStringLiteral("RS"), 400, 20,
+                    QStringLiteral("Ende [COUNT(MasterData1)]"));
+        QTest::newRow("drill-down half open")
+            << groupHeader(QStringLiteral("DrillDown=\"True\" ShowFooterIfDrillDown=\"True\"")) + master() + groupFooter
+                + footer;
+    }
+    void preparedInSlices()
+    {
+        QFETCH(QString, bands);
+        const ReportLayout layout = layoutOf(bands);
+        PrepareOptions options;
+        options.toggledDrillDowns = {QStringLiteral("GH:2"), QStringLiteral("GH:5")};
+        TestDataSet once = numbered(60, 7);
+        const PreparedReport expected = prepareReport(layout, &once, options);
+        const int pages = int(expected.pages.size());
+        QVERIFY(pages > 3);
+        const bool withTotal = pageTexts(expected, 0).last().startsWith(QStringLiteral("Seite 1/"));
+
+        TestDataSet data = numbered(60, 7);
+        ReportPreparation preparation(layout, &data, options);
+        int ready = 0;
+        bool sawPartial = false;
+        bool sawFirstPass = false;
+        while (!preparation.proceed(QDeadlineTimer(0))) {
+            QVERIFY(preparation.readyPages() >= ready);
+            ready = preparation.readyPages();
+            sawPartial |= ready > 0 && ready < pages;
+            if (preparation.provisional() && ready > 0) {
+                QVERIFY(pageTexts(preparation.report(), 0).last().startsWith(QStringLiteral("Seite 1/ ")));
+                sawFirstPass = true;
+            }
+        }
+        QVERIFY(sawPartial);
+        QCOMPARE(sawFirstPass, withTotal);
+        QCOMPARE(preparation.readyPages(), pages);
+        QCOMPARE(reportDifference(preparation.report(), expected), QString());
+        QCOMPARE(reportDifference(preparation.take(), expected), QString());
     }
 
     void nestedGroups()

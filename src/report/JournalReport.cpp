@@ -70,13 +70,28 @@ JournalLayout loadLayout(const QString &explicitPath)
     return result;
 }
 
-std::unique_ptr<ReportDocument> prepare(ReportLayout layout, const InvoiceTable &table, char direction)
+namespace {
+std::unique_ptr<ReportDocument> journalDocument(ReportLayout layout, const InvoiceTable &table, char direction)
 {
     PrepareOptions options;
     options.variables = journalVariables(table, direction);
-    auto document = std::make_unique<ReportDocument>(
+    return std::make_unique<ReportDocument>(
         std::move(layout), std::make_unique<GridReaDataSet>(table), std::move(options));
+}
+} // namespace
+
+std::unique_ptr<ReportDocument> prepare(ReportLayout layout, const InvoiceTable &table, char direction)
+{
+    auto document = journalDocument(std::move(layout), table, direction);
     document->prepare();
+    return document;
+}
+
+std::unique_ptr<ReportDocument> startPreparing(ReportLayout layout, const InvoiceTable &table, char direction)
+{
+    auto document = journalDocument(std::move(layout), table, direction);
+    document->startPreparing();
+    document->proceedToFirstPage();
     return document;
 }
 

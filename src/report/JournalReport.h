@@ -30,5 +30,8 @@ JournalLayout loadLayout(const QString &explicitPath = QString());
 // Prepared over every row of the table, hidden ones included, in the table's order. The layout
 // may show <Richtung> and <Zeitraum> (first to last invoice date).
 std::unique_ptr<ReportDocument> prepare(ReportLayout layout, const InvoiceTable &table, char direction);
+// As prepare, but only as far as the first page: the preview prepares the rest while it shows
+// (ReportDocument::proceed). The table must stay as it is while the rest is prepared.
+std::unique_ptr<ReportDocument> startPreparing(ReportLayout layout, const InvoiceTable &table, char direction);
 
 } // namespace JournalReport

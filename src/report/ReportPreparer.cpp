@@ -1,5 +1,6 @@
 // The band engine behind prepareReport: compiles a page's bands and objects once, then walks the
 // data set and places bands page by page.
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QHash>
 #include <QImage>
@@ -88,8 +89,18 @@ public:
     {
     }
 
-    PreparedReport run();
+    // Places bands until every page is done (true) or the deadline passed after a record.
+    bool proceed(const QDeadlineTimer &deadline);
     bool usesTotalPages() const { return m_usesTotalPages; }
+    const PreparedReport &report() const { return m_out; }
+    PreparedReport &report() { return m_out; }
+    bool finished() const { return m_phase == Phase::Done; }
+    // Every page but the one being filled.
+    int finishedPages() const
+    {
+        const int pages = int(m_out.pages.size());
+        return finished() ? pages : std::max(0, pages - 1);
+    }
 
     // ExpressionScope
     ReportValue field(const QString &dataSet, const QString &name) override;
@@ -119,9 +130,10 @@ private:
     void checkScript();
 
     // Placing
-    void runPage();
-    void runChain(DataChain &chain);
-    void runRecords(DataChain &chain);
+    bool beginChain(DataChain &chain);
+    void runRecord(DataChain &chain);
+    void endRecords(DataChain &chain);
+    void endChain();
     void openGroup(DataChain &chain, size_t level, const ReportValue &value);
     void closeGroups(DataChain &chain, size_t downTo);
     bool levelShown(size_t level) const; // every enclosing group expanded
@@ -142,9 +154,17 @@ private:
     const ReportLayout &m_layout;
     ReportDataSet *m_dataSet;
     const PrepareOptions &m_options;
-    int m_totalPages;
+    int m_totalPages; // 0: not known yet
     bool m_usesTotalPages = false;
     PreparedReport m_out;
+
+    // Where the walk stands, so that it can stop between two records and go on later.
+    enum class Phase { Start, LayoutPage, Chain, Records, Done };
+    Phase m_phase = Phase::Start;
+    std::vector<ReportNode *> m_layoutPages;
+    size_t m_layoutPage = 0;
+    size_t m_chainIndex = 0;
+    std::vector<QString> m_groupValues; // the open groups' condition values
 
     // Compiled page
     std::vector<std::unique_ptr<CompiledBand>> m_bands;
@@ -447,7 +467,9 @@ ReportValue Preparer::system(SystemValue which)
 {
     switch (which) {
     case SystemValue::Page: return ReportValue::fromNumber(double(m_out.pages.size()));
-    case SystemValue::TotalPages: return ReportValue::fromNumber(m_totalPages);
+    case SystemValue::TotalPages:
+        // The first pass does not know the total yet; its pages show none rather than a wrong one.
+        return m_totalPages > 0 ? ReportValue::fromNumber(m_totalPages) : ReportValue();
     case SystemValue::Date: return ReportValue::fromDateTime(QDateTime(m_options.now.date(), QTime(0, 0)));
     case SystemValue::Time: {
         const QTime time = m_options.now.time();
@@ -827,43 +849,9 @@ void Preparer::closeGroups(DataChain &chain, size_t downTo)
     }
 }
 
-void Preparer::runRecords(DataChain &chain)
-{
-    const size_t levels = chain.groupHeaders.size();
-    std::vector<QString> current(levels);
-    m_groupExpanded.assign(levels, true);
-    m_openGroups = 0;
-    for (m_dataSet->first(); !m_dataSet->eof(); m_dataSet->next()) {
-        std::vector<ReportValue> values;
-        size_t breakAt = m_openGroups == 0 ? 0 : levels;
-        for (size_t level = 0; level < levels; ++level) {
-            values.push_back(chain.groupHeaders[level]->condition.evaluate(*this));
-            if (breakAt == levels && values.back().toText() != current[level])
-                breakAt = level;
-        }
-        if (m_openGroups > 0 && breakAt < levels) {
-            // Footers show the last record of their group.
-            m_dataSet->prior();
-            closeGroups(chain, breakAt);
-            m_dataSet->next();
-        }
-        for (size_t level = breakAt; level < levels; ++level) {
-            current[level] = values[level].toText();
-            openGroup(chain, level, values[level]);
-        }
-        ++m_line;
-        accumulate(chain.master);
-        if (levelShown(levels))
-            showBand(chain.master);
-    }
-    if (m_openGroups > 0) {
-        m_dataSet->prior();
-        closeGroups(chain, 0);
-        m_dataSet->next();
-    }
-}
-
-void Preparer::runChain(DataChain &chain)
+// The walk over the records goes one record at a time, so that a preparation in slices can stop
+// between two records. beginChain gives false when the chain has no records to walk.
+bool Preparer::beginChain(DataChain &chain)
 {
     m_chain = &chain;
     m_line = 0;
@@ -877,54 +865,187 @@ void Preparer::runChain(DataChain &chain)
             showBand(chain.master);
         }
         showBand(chain.footer);
-    } else if (!ownData) {
+        return false;
+    }
+    if (!ownData) {
         note(QStringLiteral("Datenband %1: Datenquelle \u201E%2\u201C ist unbekannt, das Band bleibt leer.")
                  .arg(chain.master->node->name(), chain.master->dataSetName));
-    } else {
-        m_dataSet->first();
-        if (!m_dataSet->eof()) {
-            showBand(chain.header);
-            runRecords(chain);
-            showBand(chain.footer);
-        }
+        return false;
     }
+    m_dataSet->first();
+    if (m_dataSet->eof())
+        return false;
+    showBand(chain.header);
+    m_groupValues.assign(chain.groupHeaders.size(), QString());
+    m_groupExpanded.assign(chain.groupHeaders.size(), true);
+    m_openGroups = 0;
+    m_dataSet->first();
+    return true;
+}
+
+void Preparer::runRecord(DataChain &chain)
+{
+    const size_t levels = chain.groupHeaders.size();
+    std::vector<ReportValue> values;
+    size_t breakAt = m_openGroups == 0 ? 0 : levels;
+    for (size_t level = 0; level < levels; ++level) {
+        values.push_back(chain.groupHeaders[level]->condition.evaluate(*this));
+        if (breakAt == levels && values.back().toText() != m_groupValues[level])
+            breakAt = level;
+    }
+    if (m_openGroups > 0 && breakAt < levels) {
+        // Footers show the last record of their group.
+        m_dataSet->prior();
+        closeGroups(chain, breakAt);
+        m_dataSet->next();
+    }
+    for (size_t level = breakAt; level < levels; ++level) {
+        m_groupValues[level] = values[level].toText();
+        openGroup(chain, level, values[level]);
+    }
+    ++m_line;
+    accumulate(chain.master);
+    if (levelShown(levels))
+        showBand(chain.master);
+    m_dataSet->next();
+}
+
+void Preparer::endRecords(DataChain &chain)
+{
+    if (m_openGroups > 0) {
+        m_dataSet->prior();
+        closeGroups(chain, 0);
+        m_dataSet->next();
+    }
+    showBand(chain.footer);
+}
+
+void Preparer::endChain()
+{
     m_chain = nullptr;
     m_openGroups = 0;
+    ++m_chainIndex;
 }
 
-void Preparer::runPage()
+bool Preparer::proceed(const QDeadlineTimer &deadline)
 {
-    m_firstPageOfReport = true;
-    startPage();
-    for (DataChain &chain : m_chains)
-        runChain(chain);
-    showBand(m_summary);
-    finishPage(true);
-}
-
-PreparedReport Preparer::run()
-{
-    if (m_layout.isEmpty())
-        return std::move(m_out);
-    checkScript();
-    compileVariables();
-    for (const ReportNode *page : m_layout.pages()) {
-        compilePage(*page);
-        m_out.landscape = m_paper.width() > m_paper.height();
-        runPage();
+    for (;;) {
+        switch (m_phase) {
+        case Phase::Start:
+            if (m_layout.isEmpty()) {
+                m_phase = Phase::Done;
+                break;
+            }
+            checkScript();
+            compileVariables();
+            m_layoutPages = m_layout.pages();
+            m_phase = Phase::LayoutPage;
+            break;
+        case Phase::LayoutPage:
+            if (m_layoutPage == m_layoutPages.size()) {
+                m_phase = Phase::Done;
+                break;
+            }
+            compilePage(*m_layoutPages[m_layoutPage]);
+            m_out.landscape = m_paper.width() > m_paper.height();
+            m_firstPageOfReport = true;
+            startPage();
+            m_chainIndex = 0;
+            m_phase = Phase::Chain;
+            break;
+        case Phase::Chain:
+            if (m_chainIndex == m_chains.size()) {
+                showBand(m_summary);
+                finishPage(true);
+                ++m_layoutPage;
+                m_phase = Phase::LayoutPage;
+            } else if (beginChain(m_chains[m_chainIndex])) {
+                m_phase = Phase::Records;
+            } else {
+                endChain();
+            }
+            break;
+        case Phase::Records:
+            if (m_dataSet->eof()) {
+                endRecords(m_chains[m_chainIndex]);
+                endChain();
+                m_phase = Phase::Chain;
+                break;
+            }
+            runRecord(m_chains[m_chainIndex]);
+            if (deadline.hasExpired())
+                return false;
+            break;
+        case Phase::Done: return true;
+        }
     }
-    return std::move(m_out);
 }
 } // namespace
 
+struct ReportPreparation::Passes {
+    Passes(const ReportLayout &layout, ReportDataSet *dataSet, const PrepareOptions &options)
+        : first(layout, dataSet, options, 0)
+    {
+    }
+    Preparer first;
+    std::unique_ptr<Preparer> second; // for [TotalPages#], once the first pass has counted them
+};
+
+ReportPreparation::ReportPreparation(const ReportLayout &layout, ReportDataSet *dataSet, const PrepareOptions &options)
+    : m_layout(layout)
+    , m_dataSet(dataSet)
+    , m_options(options)
+    , m_passes(std::make_unique<Passes>(layout, dataSet, options))
+{
+}
+
+ReportPreparation::~ReportPreparation() = default;
+
+bool ReportPreparation::proceed(QDeadlineTimer deadline)
+{
+    if (!m_passes->second) {
+        if (!m_passes->first.proceed(deadline))
+            return false;
+        if (!m_passes->first.usesTotalPages())
+            return true;
+        m_passes->second
+            = std::make_unique<Preparer>(m_layout, m_dataSet, m_options, int(m_passes->first.report().pages.size()));
+    }
+    return m_passes->second->proceed(deadline);
+}
+
+bool ReportPreparation::finished() const
+{
+    return m_passes->second ? m_passes->second->finished()
+                            : m_passes->first.finished() && !m_passes->first.usesTotalPages();
+}
+
+bool ReportPreparation::provisional() const
+{
+    return m_passes->first.usesTotalPages() && !finished();
+}
+
+const PreparedReport &ReportPreparation::report() const
+{
+    return finished() && m_passes->second ? m_passes->second->report() : m_passes->first.report();
+}
+
+int ReportPreparation::readyPages() const
+{
+    return finished() && m_passes->second ? int(m_passes->second->report().pages.size())
+                                          : m_passes->first.finishedPages();
+}
+
+PreparedReport ReportPreparation::take()
+{
+    return std::move(m_passes->second ? m_passes->second->report() : m_passes->first.report());
+}
+
 PreparedReport prepareReport(const ReportLayout &layout, ReportDataSet *dataSet, const PrepareOptions &options)
 {
-    Preparer first(layout, dataSet, options, 0);
-    PreparedReport report = first.run();
-    if (!first.usesTotalPages())
-        return report;
-    Preparer second(layout, dataSet, options, int(report.pages.size()));
-    return second.run();
+    ReportPreparation preparation(layout, dataSet, options);
+    preparation.proceed();
+    return preparation.take();
 }
 
 bool setAllDrillDowns(ReportLayout &layout, bool expanded)

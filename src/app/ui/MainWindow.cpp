@@ -416,8 +416,8 @@ void MainWindow::btnDruckClick()
         // The report keeps the layout of this print for the designer.
         m_frxReport1 = ReportLayout::fromXml(layout.layout.toXml(), QStringLiteral("Report_Rechnungsbuch.fr3"));
         m_frxReport1File = layout.isDefault ? QString() : JournalReport::workingDirectoryLayout();
-        const auto document
-            = JournalReport::prepare(std::move(layout.layout), m_session->table(), m_session->settings().EA_Kennung);
+        const auto document = JournalReport::startPreparing(
+            std::move(layout.layout), m_session->table(), m_session->settings().EA_Kennung);
         TFormDruckVorschau preview(document.get(), &m_dm.store(), this);
         preview.setStatusText(layout.status);
         preview.exec();
@@ -436,8 +436,9 @@ void MainWindow::ActionFormularExecute()
     LayoutDesigner designer(m_frxReport1, m_frxReport1File, DesignerDataSet::gridRea(), this);
     designer.setPreview([this, &designer](const ReportLayout &layout) {
         run([this, &designer, &layout] {
-            const auto document = JournalReport::prepare(ReportLayout::fromXml(layout.toXml(), designer.fileName()),
-                m_session->table(), m_session->settings().EA_Kennung);
+            const auto document
+                = JournalReport::startPreparing(ReportLayout::fromXml(layout.toXml(), designer.fileName()),
+                    m_session->table(), m_session->settings().EA_Kennung);
             TFormDruckVorschau preview(document.get(), &m_dm.store(), &designer);
             preview.exec();
         });

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStatusBar>
@@ -61,6 +62,8 @@ TFormDruckVorschau::TFormDruckVorschau(ReportDocument *document, IniStore *store
     layout->addWidget(buildButtonRow());
 
     connect(frxPreview1, &ReportPreview::pageChanged, this, &TFormDruckVorschau::frxPreview1PageChanged);
+    connect(frxPreview1, &ReportPreview::pagesChanged, this, &TFormDruckVorschau::writeStatus);
+    connect(frxPreview1, &ReportPreview::preparationFailed, this, &TFormDruckVorschau::preparationFailed);
     frxPreview1->setDocument(document);
 }
 
@@ -251,7 +254,23 @@ void TFormDruckVorschau::EditPageExit()
 void TFormDruckVorschau::frxPreview1PageChanged()
 {
     writePageBox();
+    writeStatus();
+}
+
+// Not the page box: the user may be typing in it while pages come in.
+void TFormDruckVorschau::writeStatus()
+{
     statusPanels[1]->setText(QStringLiteral("%1 von %2").arg(frxPreview1->pageNo()).arg(frxPreview1->pageCount()));
+    statusPanels[2]->setText(
+        frxPreview1->isPreparing() ? QStringLiteral("Weitere Seiten werden aufbereitet \u2026") : QString());
+}
+
+// Without all of its data the journal would be wrong: say why and close.
+void TFormDruckVorschau::preparationFailed(const QString &message)
+{
+    QMessageBox::critical(
+        this, windowTitle(), QStringLiteral("Der Bericht konnte nicht aufbereitet werden:\n%1").arg(message));
+    close();
 }
 
 void TFormDruckVorschau::BtnExpandClick()
@@ -282,6 +301,14 @@ void TFormDruckVorschau::showEvent(QShowEvent *event)
     }
     QDialog::showEvent(event);
     FormShow();
+}
+
+// Closed in whatever way (also Escape): the pages still missing are not needed any more.
+void TFormDruckVorschau::hideEvent(QHideEvent *event)
+{
+    if (!event->spontaneous())
+        frxPreview1->stopPreparing();
+    QDialog::hideEvent(event);
 }
 
 void TFormDruckVorschau::closeEvent(QCloseEvent *event)

@@ -58,6 +58,7 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
 
 private:
@@ -65,6 +66,8 @@ private:
     QToolButton *imageButton(const char *name, const QString &hint, const QIcon &icon);
     void writeZoomText();
     void writePageBox();
+    void writeStatus();
+    void preparationFailed(const QString &message);
 
     IniStore *m_store;
     bool m_placed = false;

@@ -24,17 +24,14 @@ ReportPageView::ReportPageView(QWidget *parent)
     setFocusPolicy(Qt::StrongFocus);
 }
 
-void ReportPageView::setReport(const PreparedReport *report)
+void ReportPageView::setReport(const PreparedReport *report, int pages)
 {
     m_report = report;
+    const int available = report ? int(report->pages.size()) : 0;
+    m_pageCount = pages < 0 ? available : std::min(pages, available);
     m_page = std::clamp(m_page, 0, std::max(0, pageCount() - 1));
     updateScrollBars();
     viewport()->update();
-}
-
-int ReportPageView::pageCount() const
-{
-    return m_report ? int(m_report->pages.size()) : 0;
 }
 
 double ReportPageView::zoom() const

@@ -13,10 +13,11 @@ public:
 
     explicit ReportPageView(QWidget *parent = nullptr);
 
-    // The report stays owned by the caller; call again after it was prepared anew.
-    void setReport(const PreparedReport *report);
+    // The report stays owned by the caller; call again after it was prepared anew or grew.
+    // pages: how many of its pages to show (-1: all), fewer while the last is still filling.
+    void setReport(const PreparedReport *report, int pages = -1);
 
-    int pageCount() const;
+    int pageCount() const { return m_pageCount; }
     int pageNo() const { return m_page + 1; } // 1-based; 0 without pages
     // Brought into 1 to pageCount; shows the page from its top.
     void setPageNo(int page);
@@ -51,6 +52,7 @@ private:
     void updateCurrentFromScroll();
 
     const PreparedReport *m_report = nullptr;
+    int m_pageCount = 0;
     ZoomMode m_mode = ZoomMode::Factor;
     double m_factor = 1.0;
     int m_page = 0;

@@ -1,6 +1,7 @@
 #include "report/ui/ReportPreview.h"
 
 #include <QAbstractListModel>
+#include <QApplication>
 #include <QHash>
 #include <QHeaderView>
 #include <QListView>
@@ -10,9 +11,11 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QSplitter>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "app/BelexaError.h"
 #include "report/ReportDocument.h"
 #include "report/ReportPainter.h"
 
@@ -22,17 +25,30 @@ public:
     using QAbstractListModel::QAbstractListModel;
     static constexpr int Width = 90;
 
-    void setReport(const PreparedReport *report)
+    // The first `pages` pages of the report. Pages that grow in number are appended, so that the
+    // list keeps its place; replaced ones are drawn anew.
+    void setReport(const PreparedReport *report, int pages, bool replaced)
     {
-        beginResetModel();
+        if (replaced && pages != m_pages) {
+            beginResetModel();
+            m_report = report;
+            m_pages = pages;
+            m_cache.clear();
+            endResetModel();
+            return;
+        }
         m_report = report;
-        m_cache.clear();
-        endResetModel();
+        if (replaced && pages > 0) {
+            m_cache.clear();
+            emit dataChanged(index(0), index(pages - 1));
+        }
+        if (pages > m_pages) {
+            beginInsertRows(QModelIndex(), m_pages, pages - 1);
+            m_pages = pages;
+            endInsertRows();
+        }
     }
-    int rowCount(const QModelIndex &parent = QModelIndex()) const override
-    {
-        return parent.isValid() || !m_report ? 0 : int(m_report->pages.size());
-    }
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override { return parent.isValid() ? 0 : m_pages; }
     QVariant data(const QModelIndex &index, int role) const override
     {
         if (role == Qt::DisplayRole)
@@ -59,6 +75,7 @@ private:
         return pixmap;
     }
     const PreparedReport *m_report = nullptr;
+    int m_pages = 0;
     mutable QHash<int, QPixmap> m_cache;
 };
 
@@ -69,6 +86,7 @@ ReportPreview::ReportPreview(QWidget *parent)
     , m_outline(new QTreeWidget(this))
     , m_thumbnails(new QListView(this))
     , m_thumbnailModel(new ThumbnailModel(this))
+    , m_slices(new QTimer(this))
 {
     m_outline->setObjectName(QStringLiteral("Outline"));
     m_outline->header()->hide();
@@ -96,9 +114,18 @@ ReportPreview::ReportPreview(QWidget *parent)
     connect(m_view, &ReportPageView::drillDownClicked, this, &ReportPreview::toggleDrillDown);
     connect(m_outline, &QTreeWidget::itemClicked, this, &ReportPreview::outlineClicked);
     connect(m_thumbnails, &QListView::clicked, this, [this](const QModelIndex &index) { setPageNo(index.row() + 1); });
+    // Zero interval: a slice after every round of the event loop, so input and painting come
+    // in between.
+    m_slices->setInterval(0);
+    connect(m_slices, &QTimer::timeout, this, &ReportPreview::continuePreparing);
 }
 
-ReportPreview::~ReportPreview() = default;
+ReportPreview::~ReportPreview()
+{
+    // No signals from here: the window around may be half destroyed already.
+    if (isPreparing())
+        m_document->stopPreparing();
+}
 
 void ReportPreview::setDocument(ReportDocument *document)
 {
@@ -107,33 +134,115 @@ void ReportPreview::setDocument(ReportDocument *document)
     m_outlineWidth = root ? int(root->number(u"PreviewOptions.OutlineWidth", 120)) : 120;
     setOutlineVisible(root && root->flag(u"PreviewOptions.OutlineVisible"));
     setThumbnailsVisible(root && root->flag(u"PreviewOptions.ThumbnailVisible"));
+    m_shownRevision = -1;
     refresh();
     m_view->setPageNo(1);
+    if (isPreparing())
+        m_slices->start();
+}
+
+bool ReportPreview::isPreparing() const
+{
+    return m_document && m_document->isPreparing();
+}
+
+void ReportPreview::stopPreparing()
+{
+    m_slices->stop();
+    if (!isPreparing())
+        return;
+    m_document->stopPreparing();
+    showPages();
 }
 
 void ReportPreview::refresh()
 {
-    const PreparedReport *report = m_document ? &m_document->prepared() : nullptr;
-    m_view->setReport(report);
-    m_thumbnailModel->setReport(report);
-    fillOutline();
+    showPages();
     emit pageChanged();
 }
 
-void ReportPreview::fillOutline()
+void ReportPreview::showPages()
 {
-    m_outline->clear();
+    const PreparedReport *report = m_document ? &m_document->prepared() : nullptr;
+    const int ready = m_document ? m_document->readyPages() : 0;
+    const int revision = m_document ? m_document->revision() : -1;
+    const bool replaced = revision != m_shownRevision;
+    if (!replaced && report == m_shownReport && ready == m_shownPages)
+        return; // a slice that finished no page: nothing to redraw
+    m_shownRevision = revision;
+    m_shownReport = report;
+    m_shownPages = ready;
+    m_view->setReport(report, ready);
+    m_thumbnailModel->setReport(report, ready, replaced);
+    if (replaced) {
+        m_outline->clear();
+        m_outlineShown = 0;
+        m_outlineParents.clear();
+    }
+    appendOutline(ready);
+    emit pagesChanged();
+}
+
+// Entries on pages still filling wait until their page is done.
+void ReportPreview::appendOutline(int readyPages)
+{
     if (!m_document)
         return;
-    std::vector<QTreeWidgetItem *> parents;
-    for (const OutlineEntry &entry : m_document->prepared().outline) {
-        parents.resize(std::min(parents.size(), size_t(entry.level)));
-        auto *item = parents.empty() ? new QTreeWidgetItem(m_outline) : new QTreeWidgetItem(parents.back());
+    const std::vector<OutlineEntry> &outline = m_document->prepared().outline;
+    for (; m_outlineShown < outline.size() && outline[m_outlineShown].page < readyPages; ++m_outlineShown) {
+        const OutlineEntry &entry = outline[m_outlineShown];
+        m_outlineParents.resize(std::min(m_outlineParents.size(), size_t(entry.level)));
+        auto *item
+            = m_outlineParents.empty() ? new QTreeWidgetItem(m_outline) : new QTreeWidgetItem(m_outlineParents.back());
         item->setText(0, entry.text);
         item->setData(0, Qt::UserRole, entry.page);
         item->setData(0, Qt::UserRole + 1, entry.y);
-        parents.push_back(item);
+        m_outlineParents.push_back(item);
     }
+}
+
+void ReportPreview::continuePreparing()
+{
+    if (!isPreparing()) {
+        m_slices->stop();
+        return;
+    }
+    QString failure;
+    try {
+        if (m_document->proceed(QDeadlineTimer(m_sliceTime)))
+            m_slices->stop();
+    } catch (const BelexaError &error) {
+        failure = error.message();
+    } catch (const std::exception &error) {
+        failure = QString::fromLocal8Bit(error.what());
+    }
+    if (!failure.isEmpty())
+        m_slices->stop();
+    showPages();
+    if (!failure.isEmpty())
+        emit preparationFailed(failure);
+}
+
+// The rest at once, for printing. False when the data set failed.
+bool ReportPreview::finishPreparing()
+{
+    if (!isPreparing())
+        return true;
+    m_slices->stop();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    QString failure;
+    try {
+        m_document->proceed();
+    } catch (const BelexaError &error) {
+        failure = error.message();
+    } catch (const std::exception &error) {
+        failure = QString::fromLocal8Bit(error.what());
+    }
+    QApplication::restoreOverrideCursor();
+    showPages();
+    if (!failure.isEmpty())
+        emit preparationFailed(failure);
+    return failure.isEmpty();
 }
 
 void ReportPreview::outlineClicked(QTreeWidgetItem *item)
@@ -176,6 +285,7 @@ void ReportPreview::toggleDrillDown(const QString &key)
     if (!m_document)
         return;
     const int page = pageNo();
+    m_slices->stop();
     m_document->toggleDrillDown(key);
     refresh();
     m_view->setPageNo(page);
@@ -186,6 +296,7 @@ void ReportPreview::setAllDrillDowns(bool expanded)
     if (!m_document || !m_document->hasDrillDowns())
         return;
     const int page = pageNo();
+    m_slices->stop();
     setUpdatesEnabled(false);
     m_document->setAllDrillDowns(expanded);
     refresh();
@@ -216,7 +327,7 @@ void ReportPreview::pageSetup()
 
 void ReportPreview::print()
 {
-    if (!m_document || m_document->prepared().pages.empty())
+    if (!m_document || !finishPreparing() || m_document->prepared().pages.empty())
         return;
     QPrinter &target = printer();
     QPrintDialog dialog(&target, this);
