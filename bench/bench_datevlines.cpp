@@ -1,8 +1,9 @@
 // Cost of the DATEV lines of one invoice as the export run makes them: posting and address record
-// built, joined and written, the protocol line, the check, both export files flushed after every
-// invoice. "build" leaves out the files; "write" is everything. The rows vary the cells the lines
-// depend on (directions, signs, amounts with 12 and more digits and exact ties, quotes, umlauts,
-// control characters, blanks), so a dump of the written files can be compared between versions.
+// built, joined and written, the protocol line, the check; the files are closed at the end (the
+// run writes them under temporary names and hands them over only whole, so it flushes no line).
+// "build" leaves out the files; "write" is everything. The rows vary the cells the lines depend
+// on (directions, signs, amounts with 12 and more digits and exact ties, quotes, umlauts, control
+// characters, blanks), so a dump of the written files can be compared between versions.
 // "files alone" writes ready lines the same way: what the files cost without the line building.
 //
 // Usage: bench_datevlines [COUNT] [--dump DIR]
@@ -145,8 +146,6 @@ Figures write(const InvoiceTable &table, const TIniRecord &ini, const QStringLis
             files.protocol.WriteLn(finding);
             ++f.findings;
         }
-        files.posting.Flush();
-        files.address.Flush();
     }
     files.posting.Close();
     files.address.Close();
@@ -156,7 +155,7 @@ Figures write(const InvoiceTable &table, const TIniRecord &ini, const QStringLis
 }
 
 // The file side alone: lines made beforehand (those of the first invoices, over and over) written
-// in the same order with the same flushes.
+// in the same order.
 Figures writeOnly(const InvoiceTable &table, const TIniRecord &ini, const QStringList &automatic, const QString &dir)
 {
     constexpr int Distinct = 1000;
@@ -175,8 +174,6 @@ Figures writeOnly(const InvoiceTable &table, const TIniRecord &ini, const QStrin
         files.posting.WriteLn(line[0]);
         files.protocol.WriteLn(line[1]);
         files.address.WriteLn(line[2]);
-        files.posting.Flush();
-        files.address.Flush();
     }
     files.posting.Close();
     files.address.Close();
@@ -207,8 +204,8 @@ int main(int argc, char **argv)
     QTemporaryDir filesOnly;
     const Figures files = writeOnly(table, ini, automatic, filesOnly.path());
     std::printf("invoices: %d\nbuild (records, lines, check): %.3f s, %.2f us/invoice\n"
-                "write (the export's sequence, files flushed per invoice): %.3f s, %.2f us/invoice\n"
-                "files alone (ready lines, same writes and flushes): %.3f s, %.2f us/invoice\n"
+                "write (the export's sequence with the files): %.3f s, %.2f us/invoice\n"
+                "files alone (ready lines, same writes): %.3f s, %.2f us/invoice\n"
                 "line characters: %lld\nfindings: %lld\n",
         count, built.seconds, built.seconds / count * 1e6, written.seconds, written.seconds / count * 1e6,
         files.seconds, files.seconds / count * 1e6, static_cast<long long>(built.chars),
