@@ -291,10 +291,10 @@ private:
 
     NodePtr parseCall(const QString &name)
     {
-        static const std::pair<const char16_t *, AggregateSpec::Function> aggregates[]
-            = {{u"SUM", AggregateSpec::Function::Sum}, {u"COUNT", AggregateSpec::Function::Count},
-                {u"MIN", AggregateSpec::Function::Min}, {u"MAX", AggregateSpec::Function::Max},
-                {u"AVG", AggregateSpec::Function::Avg}};
+        static const std::pair<const char16_t *, AggregateCall::Function> aggregates[]
+            = {{u"SUM", AggregateCall::Function::Sum}, {u"COUNT", AggregateCall::Function::Count},
+                {u"MIN", AggregateCall::Function::Min}, {u"MAX", AggregateCall::Function::Max},
+                {u"AVG", AggregateCall::Function::Avg}};
         for (const auto &[aggName, function] : aggregates) {
             if (name.compare(QStringView(aggName), Qt::CaseInsensitive) == 0)
                 return parseAggregate(function);
@@ -314,38 +314,38 @@ private:
         fail(QStringLiteral("Funktion %1 wird nicht unterstützt").arg(name));
     }
 
-    NodePtr parseAggregate(AggregateSpec::Function function)
+    NodePtr parseAggregate(AggregateCall::Function function)
     {
         if (!m_aggregates)
             fail(QStringLiteral("Summen sind hier nicht möglich"));
-        AggregateSpec spec;
-        spec.function = function;
-        if (function != AggregateSpec::Function::Count) {
-            spec.argument = Expression(parseOr());
+        AggregateCall call;
+        call.function = function;
+        if (function != AggregateCall::Function::Count) {
+            call.argument = Expression(parseOr());
             if (!take(u",")) {
                 if (!take(u")"))
                     fail(QStringLiteral("\u201E)\u201C fehlt"));
-                return aggregateNode(std::move(spec));
+                return aggregateNode(std::move(call));
             }
         }
         skipSpace();
-        spec.bandName = parseIdentifier();
+        call.bandName = parseIdentifier();
         if (take(u",")) {
             skipSpace();
             const qsizetype start = m_pos;
             while (m_pos < m_src.size() && m_src[m_pos].isDigit())
                 ++m_pos;
-            spec.flags = m_src.mid(start, m_pos - start).toInt();
+            call.flags = m_src.mid(start, m_pos - start).toInt();
         }
         if (!take(u")"))
             fail(QStringLiteral("\u201E)\u201C fehlt"));
-        return aggregateNode(std::move(spec));
+        return aggregateNode(std::move(call));
     }
-    NodePtr aggregateNode(AggregateSpec spec)
+    NodePtr aggregateNode(AggregateCall call)
     {
         auto node = std::make_shared<ExprNode>();
         node->op = ExprNode::Op::Aggregate;
-        node->slot = m_aggregates->addAggregate(std::move(spec));
+        node->slot = m_aggregates->addAggregate(std::move(call));
         return node;
     }
 

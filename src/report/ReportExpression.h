@@ -59,7 +59,7 @@ private:
     bool m_usesTotalPages = false;
 };
 
-struct AggregateSpec {
+struct AggregateCall {
     enum class Function { Sum, Count, Min, Max, Avg };
     Function function = Function::Sum;
     Expression argument; // invalid for COUNT
@@ -71,7 +71,7 @@ struct AggregateSpec {
 class AggregateRegistry {
 public:
     virtual ~AggregateRegistry() = default;
-    virtual int addAggregate(AggregateSpec spec) = 0;
+    virtual int addAggregate(AggregateCall call) = 0;
 };
 
 // The text of a text object: literal text and [expressions]. An expression that cannot be

@@ -70,7 +70,7 @@ struct DataChain {
 };
 
 struct AggregateSlot {
-    AggregateSpec spec;
+    AggregateCall call;
     const CompiledBand *owner = nullptr; // the band whose printing shows and resets it
     const CompiledBand *source = nullptr; // the band whose records it adds up
     double sum = 0.0;
@@ -108,7 +108,7 @@ public:
     ReportValue aggregate(int slot) override;
     ReportValue variable(const QString &name) override;
     // AggregateRegistry
-    int addAggregate(AggregateSpec spec) override;
+    int addAggregate(AggregateCall call) override;
 
 private:
     void note(const QString &text)
@@ -429,10 +429,10 @@ void Preparer::compilePage(const ReportNode &page)
     resolveAggregates();
 }
 
-int Preparer::addAggregate(AggregateSpec spec)
+int Preparer::addAggregate(AggregateCall call)
 {
     AggregateSlot slot;
-    slot.spec = std::move(spec);
+    slot.call = std::move(call);
     slot.owner = m_compiling;
     m_slots.push_back(std::move(slot));
     return int(m_slots.size() - 1);
@@ -441,7 +441,7 @@ int Preparer::addAggregate(AggregateSpec spec)
 void Preparer::resolveAggregates()
 {
     for (AggregateSlot &slot : m_slots) {
-        const QString &name = slot.spec.bandName;
+        const QString &name = slot.call.bandName;
         for (const auto &band : m_bands) {
             if (!name.isEmpty() && band->node->name().compare(name, Qt::CaseInsensitive) == 0)
                 slot.source = band.get();
@@ -483,12 +483,12 @@ ReportValue Preparer::system(SystemValue which)
 ReportValue Preparer::aggregate(int index)
 {
     const AggregateSlot &slot = m_slots.at(size_t(index));
-    switch (slot.spec.function) {
-    case AggregateSpec::Function::Sum: return ReportValue::fromNumber(slot.sum);
-    case AggregateSpec::Function::Count: return ReportValue::fromNumber(slot.count);
-    case AggregateSpec::Function::Min: return slot.count ? ReportValue::fromNumber(slot.min) : ReportValue();
-    case AggregateSpec::Function::Max: return slot.count ? ReportValue::fromNumber(slot.max) : ReportValue();
-    case AggregateSpec::Function::Avg:
+    switch (slot.call.function) {
+    case AggregateCall::Function::Sum: return ReportValue::fromNumber(slot.sum);
+    case AggregateCall::Function::Count: return ReportValue::fromNumber(slot.count);
+    case AggregateCall::Function::Min: return slot.count ? ReportValue::fromNumber(slot.min) : ReportValue();
+    case AggregateCall::Function::Max: return slot.count ? ReportValue::fromNumber(slot.max) : ReportValue();
+    case AggregateCall::Function::Avg:
         return slot.count ? ReportValue::fromNumber(slot.sum / slot.count) : ReportValue();
     }
     return ReportValue();
@@ -516,9 +516,9 @@ void Preparer::accumulate(const CompiledBand *band)
         if (slot.source != band)
             continue;
         ++slot.count;
-        if (!slot.spec.argument.isValid())
+        if (!slot.call.argument.isValid())
             continue;
-        const double value = slot.spec.argument.evaluate(*this).toNumber();
+        const double value = slot.call.argument.evaluate(*this).toNumber();
         slot.sum += value;
         slot.min = slot.count == 1 ? value : std::min(slot.min, value);
         slot.max = slot.count == 1 ? value : std::max(slot.max, value);
@@ -528,7 +528,7 @@ void Preparer::accumulate(const CompiledBand *band)
 void Preparer::resetAggregates(const CompiledBand *band)
 {
     for (AggregateSlot &slot : m_slots) {
-        if (slot.owner == band && !(slot.spec.flags & 2)) {
+        if (slot.owner == band && !(slot.call.flags & 2)) {
             slot.sum = slot.min = slot.max = 0.0;
             slot.count = 0;
         }

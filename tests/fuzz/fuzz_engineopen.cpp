@@ -40,12 +40,12 @@ std::vector<int> keyNumbers(OpenFile &file)
     std::vector<int> numbers;
     if (file.call(Btr::OpStat, 0) != Btr::StatusOk || file.length < sizeof(Btr::FileSpec))
         return numbers;
-    Btr::FileSpec spec;
-    std::memcpy(&spec, file.data.data(), sizeof spec);
-    const std::uint32_t segments = (file.length - sizeof spec) / sizeof(Btr::KeySpec);
+    Btr::FileSpec definition;
+    std::memcpy(&definition, file.data.data(), sizeof definition);
+    const std::uint32_t segments = (file.length - sizeof definition) / sizeof(Btr::KeySpec);
     for (std::uint32_t s = 0; s < segments; ++s) {
         Btr::KeySpec key;
-        std::memcpy(&key, file.data.data() + sizeof spec + s * sizeof key, sizeof key);
+        std::memcpy(&key, file.data.data() + sizeof definition + s * sizeof key, sizeof key);
         if (numbers.empty() || numbers.back() != key.manualKeyNumber)
             numbers.push_back(key.manualKeyNumber);
     }
