@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Makes the README's pictures in docs/images/ from demo data: the main window with the invoices
-# of a month and the closing message of the DATEV export. Runs the window under Xvfb and works
+# of a month, the closing message of the DATEV export and the preview of the invoice journal. Runs the window under Xvfb and works
 # it through the keyboard, as a user would.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -56,4 +56,14 @@ waitForWindows 2
 sleep 1
 shoot datev-export
 xdotool key Return
+sleep 1
+# "Bearbeiten" > "Rechnungsbuch Drucken": the preview opens in a window of its own. The closed
+# message took the keyboard with it.
+xdotool windowfocus --sync "$window"
+xdotool key alt+b e
+preview=$(xdotool search --sync --onlyvisible --name "FormDruckVorschau" | head -1)
+sleep 2
+eval "$(xdotool getwindowgeometry --shell "$preview")"
+import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage +dither -colors 256 -strip "PNG8:$images/rechnungsbuch.png"
+xdotool key Escape
 ls -l "$images"
