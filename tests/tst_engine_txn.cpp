@@ -103,6 +103,7 @@ private slots:
     void writeAfterReads_data();
     void writeAfterReads();
     void concurrentReadsOneSnapshot();
+    void getNextWalkFollowsWrites();
     void misplacedCalls_data();
     void misplacedCalls();
 
@@ -296,6 +297,44 @@ void TestEngineTxn::concurrentReadsOneSnapshot()
         QCOMPARE(std::memcmp(data.constData() + 4, &generation, 4), 0);
     }
     QCOMPARE(file.close(), 0);
+}
+
+// Get Next inside a transaction steps one statement on; a write through another block of the
+// same file must be seen by the next Get Next, and End must leave no snapshot behind.
+void TestEngineTxn::getNextWalkFollowsWrites()
+{
+    const QString path = createFixture(QStringLiteral("walk.dat"));
+    QVERIFY(!path.isEmpty());
+    TestBtrFile walker;
+    TestBtrFile writer;
+    QCOMPARE(walker.open(path), 0);
+    QCOMPARE(writer.open(path), 0);
+    const auto nameAt = [&](std::uint16_t operation) {
+        QByteArray data;
+        QByteArray key;
+        const std::int16_t status = walker.get(operation, data, key, 1, RecordLength);
+        return status == 0 ? QString::fromLatin1(data.mid(4, 8).trimmed()) : QStringLiteral("status %1").arg(status);
+    };
+    QCOMPARE(testTransaction(Btr::OpBeginTransaction + Btr::ConcurrentTransaction), 0);
+    QCOMPARE(nameAt(Btr::OpGetFirst), QStringLiteral("OLD1"));
+    QCOMPARE(nameAt(Btr::OpGetNext), QStringLiteral("OLD2"));
+    QByteArray inserted = record(4, "OLD25");
+    QByteArray key;
+    QCOMPARE(writer.call(Btr::OpInsert, inserted, key, 0), 0);
+    QCOMPARE(nameAt(Btr::OpGetNext), QStringLiteral("OLD25"));
+    QByteArray moved = readRecord(writer, 3);
+    moved.replace(4, 8, QByteArray("AAA     "));
+    QCOMPARE(writer.call(Btr::OpUpdate, moved, key, 0), 0);
+    QCOMPARE(nameAt(Btr::OpGetNext), QStringLiteral("status %1").arg(Btr::StatusEndOfFile));
+    QCOMPARE(nameAt(Btr::OpGetFirst), QStringLiteral("AAA"));
+    QCOMPARE(nameAt(Btr::OpGetNext), QStringLiteral("OLD1"));
+    QCOMPARE(testTransaction(Btr::OpEndTransaction), 0);
+    // The walk stood on a record at End; another process's commit must show at once after it,
+    // also to the other block, which shares the walker's connection.
+    QCOMPARE(foreignUpdate(path), SQLITE_OK);
+    QVERIFY(readRecord(writer, 1).endsWith("\xFF\xFF\xFF\xFF"));
+    QCOMPARE(walker.close(), 0);
+    QCOMPARE(writer.close(), 0);
 }
 
 void TestEngineTxn::misplacedCalls_data()

@@ -276,6 +276,43 @@ SqliteStatement *EngineConnection::keyStatement(int keyIndex, Lookup lookup)
     return &statement;
 }
 
+SqliteStatement *EngineConnection::walk(const void *owner, int keyIndex)
+{
+    return m_walkOwner == owner && m_walkKey == keyIndex ? m_walks[std::size_t(keyIndex)].get() : nullptr;
+}
+
+SqliteStatement *EngineConnection::startWalk(const void *owner, int keyIndex)
+{
+    endWalk();
+    m_walks.resize(m_definition.keys.size());
+    std::unique_ptr<SqliteStatement> &statement = m_walks[std::size_t(keyIndex)];
+    if (!statement) {
+        // The two ordered parts of "(key, pos) after the record" one after the other, each from
+        // one index seek, as the Get Next lookup has them, but without its LIMIT.
+        const QByteArray c = column(m_definition.keys[std::size_t(keyIndex)]);
+        const QByteArray select = "SELECT pos, data, " + c + " FROM records ";
+        auto prepared = std::make_unique<SqliteStatement>();
+        if (prepared->prepare(m_db,
+                "SELECT * FROM (" + select + "WHERE " + c + " = ?1 AND pos > ?2 ORDER BY pos) UNION ALL SELECT * FROM ("
+                    + select + "WHERE " + c + " > ?1 ORDER BY " + c + ", pos)")
+            != SQLITE_OK)
+            return nullptr;
+        statement = std::move(prepared);
+    }
+    m_walkOwner = owner;
+    m_walkKey = keyIndex;
+    return statement.get();
+}
+
+void EngineConnection::endWalk(const void *owner)
+{
+    if (m_walkOwner == nullptr || (owner != nullptr && owner != m_walkOwner))
+        return;
+    m_walks[std::size_t(m_walkKey)]->reset();
+    m_walkOwner = nullptr;
+    m_walkKey = -1;
+}
+
 SqliteStatement *EngineConnection::update(std::uint64_t changedKeys)
 {
     std::unique_ptr<SqliteStatement> &statement = m_updates[changedKeys];
@@ -340,6 +377,7 @@ std::int16_t EngineConnection::joinTransaction(Part part)
 
 std::int16_t EngineConnection::endTransaction(bool commitChanges)
 {
+    endWalk(); // an open statement would keep the snapshot beyond the transaction
     const Part part = m_part;
     if (part == Part::None)
         return Btr::StatusOk;

@@ -50,6 +50,14 @@ public:
     SqliteStatement &remove() { return m_delete; }
     SqliteStatement &count() { return m_count; }
 
+    // A Get Next walk inside a transaction: one statement per key, stepped on from record to
+    // record instead of a new seek per record. One block at a time owns it; anything else ends it.
+    // ?1 key value, ?2 pos of the record the walk starts after.
+    SqliteStatement *walk(const void *owner, int keyIndex);
+    SqliteStatement *startWalk(const void *owner, int keyIndex);
+    // Ends the walk of owner (nullptr: whoever owns it), as a write or the transaction's end must.
+    void endWalk(const void *owner = nullptr);
+
     // Steps a statement to its end and resets it.
     static std::int16_t run(SqliteStatement &statement);
 
@@ -85,6 +93,9 @@ private:
 
     std::vector<std::unique_ptr<KeyStatements>> m_keyStatements;
     std::unordered_map<std::uint64_t, std::unique_ptr<SqliteStatement>> m_updates;
+    std::vector<std::unique_ptr<SqliteStatement>> m_walks; // per key, prepared at first use
+    const void *m_walkOwner = nullptr;
+    int m_walkKey = -1;
     SqliteStatement m_byPosition, m_insert, m_delete, m_count, m_begin, m_beginRead, m_commit, m_rollback;
 };
 

@@ -24,8 +24,17 @@ std::int16_t EngineFile::checkKey(const Request &request, int &keyIndex) const
     return Btr::StatusOk;
 }
 
+EngineFile::~EngineFile()
+{
+    m_connection->endWalk(this);
+}
+
 std::int16_t EngineFile::execute(const Request &request)
 {
+    // Whatever moves the cursor otherwise, or writes, ends this block's walk.
+    if (request.operation != Btr::OpGetNext && request.operation != Btr::OpGetPosition
+        && request.operation != Btr::OpStat)
+        m_connection->endWalk(this);
     switch (request.operation) {
     case Btr::OpInsert: return insert(request);
     case Btr::OpUpdate: return update(request);
@@ -82,6 +91,8 @@ std::int16_t EngineFile::getStep(const Request &request, bool forward)
     const Place beyond = forward ? Place::PastEnd : Place::BeforeStart;
     if (m_place == beyond)
         return Btr::StatusEndOfFile;
+    if (forward && m_place == Place::OnKey && m_transaction.active())
+        return walkOn(request, keyIndex);
     Lookup lookup = forward ? Next : Previous;
     if (m_place != Place::OnKey) // walking back from past the end, or forward from before the start
         lookup = forward ? First : Last;
@@ -94,6 +105,37 @@ std::int16_t EngineFile::getStep(const Request &request, bool forward)
     }
     const Step step = lookup == Next ? Step::Forward : lookup == Previous ? Step::Backward : Step::None;
     return fetch(*statement, keyIndex, request, Btr::StatusEndOfFile, beyond, step);
+}
+
+// Get Next inside a transaction: the snapshot cannot change under the walk, so one statement
+// steps on from record to record; it ends with the transaction, a write or another move.
+std::int16_t EngineFile::walkOn(const Request &request, int keyIndex)
+{
+    if (const std::int16_t status = joinRead())
+        return status;
+    SqliteStatement *walk = m_connection->walk(this, keyIndex);
+    if (walk == nullptr) {
+        walk = m_connection->startWalk(this, keyIndex);
+        if (walk == nullptr)
+            return Btr::StatusIoError;
+        // Copied: the cursor's buffer changes with every record while the walk goes on.
+        sqlite3_bind_blob(walk->get(), 1, m_cursorValue.constData(), int(m_cursorValue.size()), SQLITE_TRANSIENT);
+        walk->bindInt(2, m_cursorPosition);
+    }
+    const int result = walk->step();
+    if (result == SQLITE_DONE) {
+        m_connection->endWalk(this);
+        m_place = Place::PastEnd;
+        m_hasRecord = false;
+        return Btr::StatusEndOfFile;
+    }
+    if (result != SQLITE_ROW || walk->columnBytes(1) != m_definition.recordLength
+        || !movesOn(Step::Forward, walk->columnBlob(2), walk->columnBytes(2), walk->columnInt(0))) {
+        m_connection->endWalk(this);
+        return result == SQLITE_ROW ? std::int16_t(Btr::StatusIoError) : statusFor(result);
+    }
+    setCurrent(walk->columnBlob(1), walk->columnBlob(2), walk->columnBytes(2), walk->columnInt(0), keyIndex);
+    return deliver(request, keyIndex);
 }
 
 // A damaged index can hand back an entry that does not lie beyond the cursor; following it
@@ -235,6 +277,7 @@ void EngineFile::encodeAllKeys(const std::uint8_t *record)
 // failed statement undoes only itself, so the transaction goes on after, say, status 5.
 template <typename Body> std::int16_t EngineFile::write(Body body)
 {
+    m_connection->endWalk(); // the records under any block's walk change
     if (m_transaction.active()) {
         if (const std::int16_t status = m_transaction.joinWrite(m_connection))
             return status;

@@ -24,6 +24,7 @@ struct Request {
 class EngineFile {
 public:
     EngineFile(std::shared_ptr<EngineConnection> connection, EngineTransaction &transaction);
+    ~EngineFile();
     EngineFile(const EngineFile &) = delete;
     EngineFile &operator=(const EngineFile &) = delete;
 
@@ -41,6 +42,7 @@ private:
     std::int16_t getByKey(const Request &request, Lookup lookup, std::int16_t notFound);
     std::int16_t getEnd(const Request &request, Lookup lookup);
     std::int16_t getStep(const Request &request, bool forward);
+    std::int16_t walkOn(const Request &request, int keyIndex);
     std::int16_t getDirect(const Request &request);
     std::int16_t getPosition(const Request &request);
     std::int16_t stat(const Request &request);
