@@ -18,7 +18,9 @@
 #include <QTimer>
 
 #include "InvoiceRowBuilder.h"
+#include "ReportCompare.h"
 #include "TestMain.h"
+#include "WorkingDirectory.h"
 #include "app/Session.h"
 #include "app/ui/DataModule.h"
 #include "app/ui/MainWindow.h"
@@ -107,27 +109,6 @@ InvoiceCells invoice(const QString &date, const QString &number, const QString &
     return {{colReaEA_KZ, QStringLiteral("A")}, {colReaRechDatum, date}, {colReaRechnungNr, number},
         {colReaKundeName, customer}, {colReaNetto, netto}};
 }
-
-QStringList texts(const PreparedPage &page)
-{
-    QStringList all;
-    for (const DrawItem &item : page.items) {
-        if (item.type == DrawItem::Type::Text)
-            all << item.text;
-    }
-    return all;
-}
-
-// Runs in a fresh working directory and returns to the old one.
-struct WorkingDirectory {
-    explicit WorkingDirectory(const QString &path)
-        : previous(QDir::currentPath())
-    {
-        QDir::setCurrent(path);
-    }
-    ~WorkingDirectory() { QDir::setCurrent(previous); }
-    QString previous;
-};
 
 // Accepts the file dialog the next step opens with a file name, after noting what it proposed.
 struct FileDialogAnswer {
@@ -289,8 +270,8 @@ private slots:
         const auto document = JournalReport::prepare(ReportLayout::load(path), table, 'A');
         const PreparedReport &report = document->prepared();
         QCOMPARE(report.pages.size(), size_t(2));
-        const QStringList first = texts(report.pages[0]);
-        const QStringList second = texts(report.pages[1]);
+        const QStringList first = textsOf(report.pages[0]);
+        const QStringList second = textsOf(report.pages[1]);
         QVERIFY2(first.contains(QStringLiteral("Rechnungsbuch")), qPrintable(first.join(u'|')));
         QVERIFY(!second.contains(QStringLiteral("Rechnungsbuch")));
         QVERIFY2(first.contains(QStringLiteral("1.334,50")), qPrintable(first.join(u'|')));

@@ -6,7 +6,9 @@
 #include <QTemporaryDir>
 
 #include "InvoiceRowBuilder.h"
+#include "ReportCompare.h"
 #include "TestMain.h"
+#include "WorkingDirectory.h"
 #include "grid/InvoiceTable.h"
 #include "report/GridReaDataSet.h"
 #include "report/JournalReport.h"
@@ -35,28 +37,6 @@ void fillThree(InvoiceTable &table)
             QStringLiteral("1,90"), QStringLiteral("11,90")));
 }
 
-QStringList texts(const PreparedReport &report)
-{
-    QStringList all;
-    for (const PreparedPage &page : report.pages) {
-        for (const DrawItem &item : page.items) {
-            if (item.type == DrawItem::Type::Text)
-                all << item.text;
-        }
-    }
-    return all;
-}
-
-// Runs in a fresh working directory and returns to the old one.
-struct WorkingDirectory {
-    explicit WorkingDirectory(const QString &path)
-        : previous(QDir::currentPath())
-    {
-        QDir::setCurrent(path);
-    }
-    ~WorkingDirectory() { QDir::setCurrent(previous); }
-    QString previous;
-};
 } // namespace
 
 class TestJournal : public QObject {
@@ -138,7 +118,7 @@ private slots:
         const PreparedReport &report = document->prepared();
         QCOMPARE(report.pages.size(), size_t(1));
         QVERIFY(report.notes.isEmpty());
-        const QStringList shown = texts(report);
+        const QStringList shown = textsOf(report);
         for (const char *expected : {"Rechnungsbuch", "Ausgangsrechnungen, 05.01.2025 bis 03.02.2025", "Januar 2025",
                  "Februar 2025", "R-2", "1.234,50", "Summe Januar 2025: 2 Rechnungen", "1.334,50", "1.588,06",
                  "Gesamtsumme: 3 Rechnungen", "1.344,50", "255,46", "1.599,96", "Seite 1 von 1"})

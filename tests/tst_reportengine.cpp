@@ -55,12 +55,7 @@ TestDataSet numbered(int count, int perGroup)
 
 QStringList pageTexts(const PreparedReport &report, int page)
 {
-    QStringList texts;
-    for (const DrawItem &item : report.pages.at(size_t(page)).items) {
-        if (item.type == DrawItem::Type::Text)
-            texts << item.text;
-    }
-    return texts;
+    return textsOf(report.pages.at(size_t(page)));
 }
 
 QStringList allPages(const PreparedReport &report)

@@ -1,9 +1,30 @@
 #pragma once
-// Two prepared reports compared item by item: empty when they are the same, else where they part.
+// Prepared reports in tests: the texts they show, and two of them compared item by item.
 #include <QString>
+#include <QStringList>
 
 #include "report/PreparedReport.h"
 
+// The text items of a page, resp. of every page, in drawing order.
+inline QStringList textsOf(const PreparedPage &page)
+{
+    QStringList texts;
+    for (const DrawItem &item : page.items) {
+        if (item.type == DrawItem::Type::Text)
+            texts << item.text;
+    }
+    return texts;
+}
+
+inline QStringList textsOf(const PreparedReport &report)
+{
+    QStringList texts;
+    for (const PreparedPage &page : report.pages)
+        texts << textsOf(page);
+    return texts;
+}
+
+// Empty when the two reports are the same, else where they part.
 inline QString reportDifference(const PreparedReport &a, const PreparedReport &b)
 {
     if (a.pages.size() != b.pages.size())
