@@ -1,11 +1,10 @@
 #include "datev/DatevCheck.h"
 
 #include <algorithm>
-#include <array>
-#include <charconv>
 #include <cmath>
 
 #include "datev/DatevFormat.h"
+#include "settings/Regional.h"
 
 namespace {
 
@@ -86,42 +85,13 @@ bool belegfeldChar(QChar c)
         || QStringView(u"$&%*+-/").contains(c);
 }
 
-// The usual form of an amount, "-1234,56", read without making a string; false for anything else.
-bool readPlainAmount(QStringView text, double &value)
-{
-    std::array<char, 40> buffer {};
-    if (text.isEmpty() || text.size() >= qsizetype(buffer.size()))
-        return false;
-    std::size_t length = 0;
-    bool comma = false;
-    bool digits = false;
-    for (const QChar c : text) {
-        const char16_t unit = c.unicode();
-        if (unit >= u'0' && unit <= u'9') {
-            buffer[length++] = char(unit);
-            digits = true;
-        } else if (unit == u',' && digits && !comma) {
-            buffer[length++] = '.';
-            comma = true;
-            digits = false;
-        } else if (unit == u'-' && length == 0) {
-            buffer[length++] = '-';
-        } else {
-            return false;
-        }
-    }
-    const char *end = buffer.data() + length;
-    const auto [last, error] = std::from_chars(buffer.data(), end, value);
-    return digits && error == std::errc() && last == end;
-}
-
 void checkUmsatz(Findings &findings, const QString &umsatz)
 {
     const QStringView field = u"Umsatz (ohne Soll/Haben-Kz)";
     // Written with the decimal comma whatever the locale; forms other than the usual one are read
     // as a string would read them.
     double value = 0;
-    bool ok = readPlainAmount(umsatz, value);
+    bool ok = Regional::parsePlainNumber(umsatz, u',', value);
     if (!ok)
         value = QString(umsatz).replace(u',', u'.').toDouble(&ok);
     if (!ok)

@@ -101,37 +101,6 @@ const LocaleCache &localeCache()
     return *cache;
 }
 
-// "-123,45": optional minus, digits, optionally the decimal separator and digits. Other forms
-// (exponent, plus sign, group separators) go through the locale.
-bool parsePlainNumber(QStringView text, QChar decimal, double &value)
-{
-    char buffer[40];
-    if (text.isEmpty() || text.size() >= qsizetype(sizeof buffer))
-        return false;
-    qsizetype i = 0;
-    int length = 0;
-    if (text.at(0) == u'-')
-        buffer[length++] = text.at(i++).toLatin1();
-    int integerDigits = 0;
-    for (; i < text.size() && text.at(i).unicode() >= '0' && text.at(i).unicode() <= '9'; ++i, ++integerDigits)
-        buffer[length++] = char(text.at(i).unicode());
-    if (integerDigits == 0)
-        return false;
-    if (i < text.size()) {
-        if (text.at(i) != decimal)
-            return false;
-        buffer[length++] = '.';
-        ++i;
-        int fractionDigits = 0;
-        for (; i < text.size() && text.at(i).unicode() >= '0' && text.at(i).unicode() <= '9'; ++i, ++fractionDigits)
-            buffer[length++] = char(text.at(i).unicode());
-        if (fractionDigits == 0 || i < text.size())
-            return false;
-    }
-    const auto result = std::from_chars(buffer, buffer + length, value);
-    return result.ec == std::errc() && result.ptr == buffer + length;
-}
-
 char16_t codeUnit(QChar c)
 {
     return c.unicode();
@@ -196,6 +165,35 @@ bool plainFixed2(double value, char (&buffer)[32], qsizetype &length)
 }
 
 } // namespace
+
+bool parsePlainNumber(QStringView text, QChar decimal, double &value)
+{
+    char buffer[40];
+    if (text.isEmpty() || text.size() >= qsizetype(sizeof buffer))
+        return false;
+    qsizetype i = 0;
+    int length = 0;
+    if (text.at(0) == u'-')
+        buffer[length++] = text.at(i++).toLatin1();
+    int integerDigits = 0;
+    for (; i < text.size() && text.at(i).unicode() >= '0' && text.at(i).unicode() <= '9'; ++i, ++integerDigits)
+        buffer[length++] = char(text.at(i).unicode());
+    if (integerDigits == 0)
+        return false;
+    if (i < text.size()) {
+        if (text.at(i) != decimal)
+            return false;
+        buffer[length++] = '.';
+        ++i;
+        int fractionDigits = 0;
+        for (; i < text.size() && text.at(i).unicode() >= '0' && text.at(i).unicode() <= '9'; ++i, ++fractionDigits)
+            buffer[length++] = char(text.at(i).unicode());
+        if (fractionDigits == 0 || i < text.size())
+            return false;
+    }
+    const auto result = std::from_chars(buffer, buffer + length, value);
+    return result.ec == std::errc() && result.ptr == buffer + length;
+}
 
 // The cache is replaced only by localeCache() while nothing is pinned, so the pinned one lives.
 LocalePin::LocalePin()

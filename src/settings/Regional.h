@@ -55,6 +55,9 @@ QString fixed2(double value, QChar decimal);
 void appendFixed2(QByteArray &utf8, double value);
 // Floating-point value of a text with the locale decimal separator (no group separators).
 double textToNumber(QStringView text, bool *ok);
+// "-123,45" with the given decimal separator: optional minus, digits, optionally the separator and
+// digits, read without a string; false for any other form (exponent, plus sign, groups, blanks).
+bool parsePlainNumber(QStringView text, QChar decimal, double &value);
 // Format mask "##,###,##0.00": grouped thousands, two decimals, locale separators.
 QString groupedAmount(double value);
 
